@@ -1,0 +1,35 @@
+#include "app/update_app.h"
+
+#include "app/parse_arguments.h"
+#include "ui/info_dialog.h"
+
+UpdateApp::UpdateApp() : CWinApp(nullptr) {}
+UpdateApp::~UpdateApp() = default;
+
+BOOL UpdateApp::InitInstance() {
+  ParseArguments(CString(m_lpCmdLine));
+  if (m_bQuiet) {
+    RunUpdate();
+  } else {
+    InfoDialog dlg(nullptr);
+    m_pMainWnd = &dlg;
+    dlg.DoModal();  // its end code means nothing here
+    m_pMainWnd = nullptr;
+  }
+  return FALSE;
+}
+
+void UpdateApp::ParseArguments(CString text) {
+  CommandLineFields f = ParseCommandLine(text.str());
+  // The options are set when found and never cleared.
+  if (f.quiet) m_bQuiet = TRUE;
+  if (f.anonymous) m_bAnonymous = TRUE;
+  if (text.IsEmpty()) return;
+  m_strServer = f.server;
+  m_strUser = f.user;
+  m_strPassword = f.password;
+  m_strRemotePath = f.remote_path;
+  m_strLocalDir = f.local_dir;
+  m_strRefDate = f.ref_date;
+  m_hHostWnd = f.host_window;
+}

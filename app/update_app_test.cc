@@ -1,0 +1,25 @@
+#include "app/update_app.h"
+
+#include <gtest/gtest.h>
+
+// The program's application object lives in main.cc; tests make their own.
+UpdateApp testApp;
+
+TEST(UpdateApp, ParseArgumentsFillsFieldsAndKeepsInitialValuesOnEmptyText) {
+  UpdateApp& app = testApp;
+  app.ParseArguments("");
+  EXPECT_FALSE(app.m_bQuiet);
+  EXPECT_EQ(app.m_hHostWnd, 0u);
+  EXPECT_TRUE(app.m_strServer.IsEmpty());
+
+  app.ParseArguments("ftp.example.org bob secret /pub /home/bob/ 23/12/1998 /w:0A3C /quiet /anonymous");
+  EXPECT_EQ(app.m_strServer, "ftp.example.org");
+  EXPECT_EQ(app.m_strUser, "bob");
+  EXPECT_EQ(app.m_strPassword, "secret");
+  EXPECT_EQ(app.m_strRemotePath, "/pub");
+  EXPECT_EQ(app.m_strLocalDir, "/home/bob/");
+  EXPECT_EQ(app.m_strRefDate, "23/12/1998");
+  EXPECT_EQ(app.m_hHostWnd, 0x0A3Cu);
+  EXPECT_TRUE(app.m_bQuiet);
+  EXPECT_TRUE(app.m_bAnonymous);
+}

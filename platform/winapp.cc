@@ -1,0 +1,96 @@
+#include "platform/winapp.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/wait_cursor.h"
+#include "platform/window_system.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp::CWinApp(const char* app_name) {
+  if (g_app) {
+    std::fputs("Fendorin: a second application object\n", stderr);
+    std::abort();
+  }
+  if (app_name) {
+    app_name_ = app_name;
+    m_pszAppName = app_name_.c_str();
+  }
+  g_app = this;
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+// Nothing to save: no recent-file list, no settings.
+int CWinApp::ExitInstance() { return 0; }
+
+void CWinApp::BeginWaitCursor() {
+  if (m_nWaitCursorCount++ == 0) SetWaitCursor(true);
+}
+
+void CWinApp::EndWaitCursor() {
+  if (m_nWaitCursorCount == 0) return;
+  if (--m_nWaitCursorCount == 0) SetWaitCursor(false);
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+std::string CommandLineText(int argc, const char* const* argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  size_t skip = 0;
+  while (skip < text.size() && static_cast<unsigned char>(text[skip]) >= 1 &&
+         static_cast<unsigned char>(text[skip]) <= 32)
+    ++skip;
+  return text.substr(skip);
+}
+
+std::string AppTitleFromPath(std::string_view path) {
+  size_t slash = path.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+namespace {
+// The executable's own file, as the module file name: a link to it does not
+// rename the application.
+std::string ExecutablePath(const char* argv0) {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) return std::string(buf, static_cast<size_t>(n));
+  return argv0 ? argv0 : "";
+}
+}  // namespace
+
+int AfxWinMain(int argc, char** argv) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return 0;
+  if (!app->m_pszAppName) {
+    app->app_name_ = AppTitleFromPath(ExecutablePath(argc > 0 ? argv[0] : nullptr));
+    app->m_pszAppName = app->app_name_.c_str();
+  }
+  app->cmd_line_ = CommandLineText(argc, argv);
+  app->m_lpCmdLine = app->cmd_line_.c_str();
+  app->m_pMainWnd = nullptr;
+  OpenWindowSystem();
+  if (app->InitInstance()) {
+    // No program of ours asks for a message loop: start-up always returns FALSE.
+  }
+  app->ExitInstance();
+  CloseWindowSystem();
+  return 0;
+}

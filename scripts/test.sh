@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds from scratch and runs every test twice: in the
+# normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+rm -rf build build-asan
+echo "== build"
+scripts/build.sh build
+echo "== tests"
+(cd build && ctest -j2 --output-on-failure --timeout 300)
+
+echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
+scripts/build.sh build-asan -DFENDORIN_SANITIZE=ON
+echo "== tests with sanitizers"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest -j2 --output-on-failure --timeout 300)
