@@ -2,36 +2,61 @@
 
 #include <ctime>
 #include <limits>
+#include <string>
 
-CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
+namespace {
+
+constexpr int32_t kInvalid = -1;
+
+// A time_t as a time value, or -1 outside 0 .. 2^31 - 1.
+int32_t ToTimeValue(std::time_t t) {
+  if (t < 0 || t > std::numeric_limits<int32_t>::max()) return kInvalid;
+  return static_cast<int32_t>(t);
+}
+
+// Whether `v` fits an int field of struct tm.
+bool FitsField(int64_t v) {
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+}  // namespace
+
+CTime::CTime(int year, int month, int day, int hour, int minute, int second) : t_(kInvalid) {
+  // Taking off the tm offsets in 64 bits: year INT_MIN or month INT_MIN would
+  // overflow int.
+  const int64_t tm_year = int64_t{year} - 1900;
+  const int64_t tm_mon = int64_t{month} - 1;
+  if (!FitsField(tm_year) || !FitsField(tm_mon)) return;
   std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
+  tm.tm_year = static_cast<int>(tm_year);
+  tm.tm_mon = static_cast<int>(tm_mon);
   tm.tm_mday = day;
   tm.tm_hour = hour;
   tm.tm_min = minute;
   tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  std::time_t t = std::mktime(&tm);
+  tm.tm_isdst = -1;  // the calendar decides whether summer time applies
   // mktime's -1 is also a real moment (one second before the epoch), which is
   // out of range here all the same.
-  if (t < 0 || t > std::numeric_limits<int32_t>::max())
-    t_ = -1;
-  else
-    t_ = static_cast<int32_t>(t);
+  t_ = ToTimeValue(std::mktime(&tm));
 }
 
-CTime CTime::GetCurrentTime() {
-  std::time_t now = std::time(nullptr);
-  if (now < 0 || now > std::numeric_limits<int32_t>::max()) return CTime(-1);
-  return CTime(static_cast<int32_t>(now));
-}
+CTime CTime::GetCurrentTime() { return CTime(ToTimeValue(std::time(nullptr))); }
 
 CString CTime::Format(const char* format) const {
-  std::time_t t = t_;
   std::tm tm{};
-  if (t_ < 0 || !localtime_r(&t, &tm)) return CString();
-  char buf[256];
-  size_t n = std::strftime(buf, sizeof buf, format, &tm);
-  return CString(std::string(buf, n));
+  const std::time_t t = t_;
+  if (t_ < 0 || !format || !localtime_r(&t, &tm)) return CString();
+  if (*format == '\0') return CString();
+  // strftime gives 0 both for a buffer too small and for an empty result; a
+  // format can only expand so far, so a bounded number of doublings settles it.
+  std::string buf(256, '\0');
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    size_t n = std::strftime(buf.data(), buf.size(), format, &tm);
+    if (n > 0) {
+      buf.resize(n);
+      return CString(std::move(buf));
+    }
+    buf.resize(buf.size() * 2);
+  }
+  return CString();  // the conversions give nothing, e.g. a lone "%p" in a locale without AM/PM
 }

@@ -12,14 +12,19 @@ class CTime {
   explicit CTime(int32_t t) : t_(t) {}
   // The local time of these calendar fields, with daylight-saving time settled
   // by the calendar for that date; fields out of range carry over (day 0 is the
-  // last day of the month before). -1 when the moment is not representable
-  // (before 1970-01-01 00:00:00 UTC or past 2^31 - 1 seconds).
+  // last day of the month before, month 13 is January of the next year). -1
+  // when the moment is not representable (before 1970-01-01 00:00:00 UTC or
+  // past 2^31 - 1 seconds). A local time that a clock change skips is read
+  // with the offset in force before the change; one that occurs twice gives
+  // one of its two moments.
   CTime(int year, int month, int day, int hour, int minute, int second);
 
+  // Now; -1 when the clock lies outside the 32-bit range.
   static CTime GetCurrentTime();
 
   int32_t GetTime() const { return t_; }
-  // strftime conversions over the local time; "" when it cannot be converted.
+  // strftime conversions over the local time, of any length; "" when the value
+  // is negative or cannot be turned into local time.
   CString Format(const char* format) const;
 
   friend auto operator<=>(const CTime&, const CTime&) = default;

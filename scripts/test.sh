@@ -15,4 +15,5 @@ echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DFENDORIN_SANITIZE=ON
 echo "== tests with sanitizers"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
   ctest -j2 --output-on-failure --timeout 300)

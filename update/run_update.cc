@@ -37,6 +37,8 @@ void Report(CInternetException& e) {
 // Everything a run holds open, so that each way out, the unexpected ones
 // included, can release what is still held and post exactly one message.
 struct RunState {
+  explicit RunState(UpdateApp& a) : app(a) {}
+
   UpdateApp& app;
   ProgressDialog* progress = nullptr;  // deletes itself on DestroyWindow
   bool wait_cursor = false;
@@ -174,7 +176,7 @@ void Run(RunState& s) {
 }  // namespace
 
 void UpdateApp::RunUpdate() {
-  RunState state{*this};
+  RunState state(*this);
   try {
     Run(state);
   } catch (...) {

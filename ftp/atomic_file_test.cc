@@ -1,0 +1,117 @@
+#include "ftp/atomic_file.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::string FreshDir() {
+  std::string base = std::string(FENDORIN_BINARY_DIR) + "/test-tmp";
+  mkdir(base.c_str(), 0755);
+  std::string tmpl = base + "/atomic-XXXXXX";
+  return mkdtemp(tmpl.data());
+}
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  while (dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+  closedir(d);
+  return names;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+TEST(AtomicFile, CommitReplacesAndLeavesNothingElse) {
+  std::string dir = FreshDir();
+  std::string path = dir + "/_MARCHE.EXE";
+  Write(path, "old");
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(path));
+  ASSERT_TRUE(f.Write("new bytes", 9));
+  EXPECT_EQ(Read(path), "old") << "untouched until commit";
+  ASSERT_TRUE(f.Commit(true));
+  EXPECT_EQ(Read(path), "new bytes");
+  EXPECT_EQ(Names(dir), std::set<std::string>{"_MARCHE.EXE"});
+}
+
+TEST(AtomicFile, DiscardLeavesOldFileAndNoTemp) {
+  std::string dir = FreshDir();
+  std::string path = dir + "/f";
+  Write(path, "old");
+  {
+    AtomicFile f;
+    ASSERT_TRUE(f.Open(path));
+    ASSERT_TRUE(f.Write("partial", 7));
+  }  // destroyed without commit
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(Names(dir), std::set<std::string>{"f"});
+}
+
+TEST(AtomicFile, NoReplaceKeepsExistingFile) {
+  std::string dir = FreshDir();
+  std::string path = dir + "/f";
+  Write(path, "old");
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(path));
+  ASSERT_TRUE(f.Write("new", 3));
+  EXPECT_FALSE(f.Commit(false));
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(Names(dir), std::set<std::string>{"f"});
+
+  std::string fresh = dir + "/g";
+  AtomicFile g;
+  ASSERT_TRUE(g.Open(fresh));
+  ASSERT_TRUE(g.Write("new", 3));
+  EXPECT_TRUE(g.Commit(false));
+  EXPECT_EQ(Read(fresh), "new");
+}
+
+TEST(AtomicFile, ModeOfANormalNewFile) {
+  std::string dir = FreshDir();
+  std::string path = dir + "/f";
+  mode_t old = umask(022);
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(path));
+  ASSERT_TRUE(f.Commit(true));
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(AtomicFile, MissingFolderFailsToOpen) {
+  AtomicFile f;
+  EXPECT_FALSE(f.Open(FreshDir() + "/no/such/f"));
+  EXPECT_FALSE(f.Open(""));
+}
+
+TEST(AtomicFile, TargetThatIsAFolderFailsAndStays) {
+  std::string dir = FreshDir();
+  std::string path = dir + "/sub";
+  mkdir(path.c_str(), 0755);
+  Write(path + "/inside", "x");
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(path));
+  ASSERT_TRUE(f.Write("new", 3));
+  EXPECT_FALSE(f.Commit(true));
+  EXPECT_EQ(Read(path + "/inside"), "x");
+  EXPECT_EQ(Names(dir), std::set<std::string>{"sub"});
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// One transfer over an active data connection (LIST, RETR).
+//
+// The client listens on the control connection's own local address and names
+// it with PORT (IPv4) or EPRT (IPv6). Only a connection from the server's own
+// address is taken: any other is closed unread and the wait goes on. The server
+// may connect before its 1xx reply or after it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ftp/control_connection.h"
+
+struct TransferResult {
+  bool completed = false;              // the server confirmed with 226 or 250
+  bool refused = false;                // the server turned the command down; the connection stays usable
+  std::optional<uint64_t> announced;   // size named in the 1xx reply
+  uint64_t received = 0;               // bytes handed to the sink
+};
+
+// Bytes of the transfer in order; returns false to give up (e.g. a full disk).
+using DataSink = std::function<bool(const char* data, size_t n)>;
+
+// Runs `command` (e.g. "RETR name") and streams its data into `sink` through a
+// buffer of `buffer_size` bytes. A refusal by the server (PORT or the command
+// not accepted) is a result; failures of the connection throw
+// CInternetException and leave the control connection broken, as does giving
+// up in the sink.
+TransferResult RunActiveTransfer(ControlConnection& control, std::string_view command, const DataSink& sink,
+                                 size_t buffer_size);

@@ -1,0 +1,14 @@
+// Which listed names are entries of a search.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The entry name for a `listed` name of a search for `search` (the name given
+// to LIST, possibly empty). Some servers echo the searched path in front of
+// each name ("dir/file" for a search of "dir"); that prefix is removed. What is
+// left must be a plain name: "", ".", ".." and anything that still holds "/"
+// or "\" are not entries (nothing), so a listing can never name a file outside
+// the folder it describes.
+std::optional<std::string> EntryName(std::string_view listed, std::string_view search);

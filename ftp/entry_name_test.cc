@@ -1,0 +1,46 @@
+#include "ftp/entry_name.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EntryName, PlainNamesOnly) {
+  struct Case {
+    const char* listed;
+    const char* search;
+    const char* expected;  // nullptr: not an entry
+  } cases[] = {
+      {"_MARCHE.EXE", "_MARCHE.EXE", "_MARCHE.EXE"},
+      {"_MARCHE.EXE", "", "_MARCHE.EXE"},
+      {"file", "dir", "file"},
+      {"dir/file", "dir", "file"},           // echoed folder
+      {"dir/file", "dir/", "file"},
+      {"/pub/dir/file", "/pub/dir", "file"},
+      {"dir/_MARCHE.EXE", "dir/_MARCHE.EXE", "_MARCHE.EXE"},  // echoed file path
+      {"dir/a.exe", "dir/*.exe", "a.exe"},   // pattern in a folder
+      {"name with blanks", "", "name with blanks"},
+      {".", "dir", nullptr},
+      {"..", "dir", nullptr},
+      {"dir/..", "dir", nullptr},
+      {"", "", nullptr},
+      {"../../etc/passwd", "", nullptr},
+      {"../evil", "dir", nullptr},
+      {"other/file", "dir", nullptr},
+      {"dir/sub/file", "dir", nullptr},
+      {"/etc/passwd", "", nullptr},
+      {"..\\..\\x.exe", "", nullptr},
+      {"a\\b", "", nullptr},
+      {"dir/", "dir", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto got = EntryName(c.listed, c.search);
+    if (!c.expected) {
+      EXPECT_FALSE(got) << c.listed << " for " << c.search;
+    } else {
+      ASSERT_TRUE(got) << c.listed << " for " << c.search;
+      EXPECT_EQ(*got, c.expected) << c.listed << " for " << c.search;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include <sys/stat.h>
+
+#include "ftp/announced_size.h"
+#include "ftp/atomic_file.h"
+#include "ftp/control_connection.h"
+#include "ftp/data_transfer.h"
+#include "ftp/internet_session.h"
+
+namespace {
+
+// Large reads keep the per-byte cost down; the buffer is the only memory a
+// download needs, whatever the file's size.
+constexpr size_t kDownloadBuffer = 1 << 20;
+
+}  // namespace
+
+CFtpConnection::CFtpConnection(std::unique_ptr<ControlConnection> control) : control_(std::move(control)) {}
+
+CFtpConnection::~CFtpConnection() { Close(); }
+
+void CFtpConnection::Close() {
+  if (control_) control_->Quit();
+}
+
+ControlConnection* CFtpConnection::usable_control() {
+  return control_ && !control_->broken() ? control_.get() : nullptr;
+}
+
+BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL fail_if_exists, DWORD, DWORD flags,
+                             DWORD_PTR) {
+  ControlConnection* control = usable_control();
+  if (!control || !remote || !*remote || !local || !*local) return FALSE;
+  struct stat existing;
+  if (fail_if_exists && ::lstat(local, &existing) == 0) return FALSE;
+  try {
+    bool binary = (flags & 3) != FTP_TRANSFER_TYPE_ASCII;
+    if (!control->SetType(binary ? 'I' : 'A')) return FALSE;
+    std::optional<uint64_t> size;
+    // SIZE counts bytes as stored, which only a binary transfer delivers.
+    if (binary) size = SizeFromSizeReply(control->Command(std::string("SIZE ") + remote).Text());
+
+    AtomicFile file;
+    if (!file.Open(local)) return FALSE;
+    TransferResult result = RunActiveTransfer(
+        *control, std::string("RETR ") + remote,
+        [&file](const char* data, size_t n) { return file.Write(data, n); }, kDownloadBuffer);
+    bool complete = result.completed && (!size || *size == result.received) &&
+                    (!result.announced || *result.announced == result.received);
+    if (!complete) return FALSE;  // `file` discards itself
+    return file.Commit(!fail_if_exists) ? TRUE : FALSE;
+  } catch (const CInternetException&) {
+    return FALSE;  // the result is the only report GetFile makes
+  }
+}

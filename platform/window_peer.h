@@ -1,0 +1,66 @@
+// The window system's side of a dialog: a backend (X11 through FLTK, or the
+// console when there is no display) builds it from a template and reports
+// what the user does through WindowEvents.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dialog_template.h"
+#include "platform/icon.h"
+
+// What a window tells the object it belongs to.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  // A command: a button's id, IDOK for Enter, IDCANCEL for Esc and the close box.
+  virtual void OnWindowCommand(int id) = 0;
+  // The window needs painting; call WindowPeer::DefaultPaint for the dialog's
+  // own painting. Only called while the window paints.
+  virtual void OnWindowPaint() = 0;
+};
+
+class WindowPeer {
+ public:
+  virtual ~WindowPeer() = default;  // destroys the window
+
+  virtual void SetCaption(std::string_view text) = 0;
+  virtual std::string Caption() const = 0;
+  // False when the window has no control `id`.
+  virtual bool SetItemText(int id, std::string_view text) = 0;
+  virtual std::optional<std::string> ItemText(int id) const = 0;
+
+  // Shows or hides the window. Showing returns once the window is on the screen
+  // (bounded by a time limit), so that nothing is lost while no event loop runs.
+  virtual void Show(bool visible) = 0;
+  virtual bool IsVisible() const = 0;
+  virtual bool IsIconic() const = 0;
+  virtual void SetIcon(HICON icon, bool big) = 0;
+  // Gives the keyboard focus to the first control that takes it.
+  virtual void FocusFirstTabStop() = 0;
+  // Width and height of the client area in pixels.
+  virtual void ClientSize(int* width, int* height) const = 0;
+
+  // Runs the window's modal loop until EndModal, or until the window is gone.
+  virtual void RunModal() = 0;
+  virtual void EndModal() = 0;
+
+  // Painting, valid only inside WindowEvents::OnWindowPaint.
+  virtual void DefaultPaint() = 0;
+  virtual void DrawIcon(int x, int y, HICON icon) = 0;
+};
+
+// A window for `templ`, hidden, with `owner` (may be null) as its owner. Null
+// when the window cannot be created.
+std::unique_ptr<WindowPeer> CreateWindowPeer(const DialogTemplate& templ, WindowEvents& events,
+                                             WindowPeer* owner);
+
+// Shows a modal message box with an exclamation icon and an OK button, owned
+// by `owner` (may be null), and returns when the user has closed it.
+void RunMessageBox(std::string_view caption, std::string_view text, WindowPeer* owner);
+
+// The window that has been shown last and is still visible, or null: the
+// owner of message boxes when there is no main window.
+WindowPeer* ActiveWindowPeer();

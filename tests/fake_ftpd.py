@@ -1,0 +1,299 @@
+#!/usr/bin/python3
+"""A scripted FTP server for faults a real server will not produce on purpose.
+
+  /usr/bin/python3 tests/fake_ftpd.py --scenario NAME [--host 127.0.0.2] [--port 0]
+      [--ready-file PATH] [--log PATH] [--file PATH | --size N] [--entries N]
+      [--third-party-host 127.0.0.3]
+
+Standard library only. Once it listens it writes "HOST PORT" to the ready file
+(port 0 picks a free port); with --log every command received is appended to
+PATH, one line each. It serves any number of sessions until killed. Any user
+and password log in. Active mode only (PORT and EPRT). The one file it serves
+is "_MARCHE.EXE": the bytes of --file, or --size bytes of a fixed pattern; its
+time is 2026-12-11 15:33:47 UTC through MDTM, "Dec 23  1998" in listings.
+
+Scenarios (what differs from a well-behaved server):
+  normal           nothing; RETR uses sendfile when --file is given (benchmarks)
+  abort426         RETR sends half the file, closes the data connection, 426
+  short            SIZE and 150 "(N bytes)" announce the size, half is sent, 226
+  short_unannounced  no SIZE, no size in 150; half is sent, 226
+  drop_control     RETR sends half, then closes the control connection
+  stall_data       RETR sends a little, then neither sends nor closes
+  third_party      before its own data connection, another host
+                   (--third-party-host) connects to the data port and sends junk
+  early_connect    connects to the data port right after PORT, before RETR
+  data_before_150  on RETR sends the data first, the 150 and 226 only after
+  endless_greeting greets with one endless line
+  endless_list     answers LIST with one endless line
+  silent           accepts and never says anything
+  refuse_login     530 to PASS
+  login_at_user    230 already to USER
+  big_listing      LIST sends --entries lines (plus "." and "..")
+  no_mdtm          MDTM and MLST are unknown (502)
+  mlst_only        MDTM unknown, MLST answers
+  ipv6             nothing; meant for --host ::1
+"""
+import argparse
+import os
+import socket
+import sys
+import threading
+import time
+
+FILE_NAME = "_MARCHE.EXE"
+MDTM_TIME = "20261211153347"
+LIST_TIME = "Dec 23  1998"
+
+
+class Session:
+    def __init__(self, conn, args, content):
+        self.c = conn
+        self.args = args
+        self.content = content
+        self.data_addr = None
+        self.early = None  # data socket opened right after PORT
+        self.rfile = conn.makefile("rb")
+
+    def send(self, text):
+        self.c.sendall(text.encode("latin-1"))
+
+    def reply(self, line):
+        self.send(line + "\r\n")
+
+    def log(self, line):
+        if self.args.log:
+            with open(self.args.log, "a") as f:
+                f.write(line + "\n")
+
+    def size(self):
+        return os.path.getsize(self.args.file) if self.args.file else self.args.size
+
+    def connect_data(self, source_host=None):
+        family = socket.AF_INET6 if ":" in self.data_addr[0] else socket.AF_INET
+        s = socket.socket(family, socket.SOCK_STREAM)
+        s.bind((source_host or self.c.getsockname()[0], 0))
+        s.connect(self.data_addr)
+        return s
+
+    def open_data(self):
+        if self.early:
+            s, self.early = self.early, None
+            return s
+        return self.connect_data()
+
+    def send_content(self, d, limit=None):
+        total = self.size() if limit is None else limit
+        if self.args.file:
+            with open(self.args.file, "rb") as f:
+                sent = 0
+                while sent < total:
+                    n = os.sendfile(d.fileno(), f.fileno(), sent, min(total - sent, 1 << 24))
+                    if n == 0:
+                        break
+                    sent += n
+        else:
+            d.sendall(self.content[:total])
+
+    def run(self):
+        sc = self.args.scenario
+        if sc == "silent":
+            time.sleep(3600)
+            return
+        if sc == "endless_greeting":
+            self.endless()
+            return
+        # Other codes and the same code without a blank may sit inside a reply.
+        self.send("220-fake_ftpd.py\r\n 220 not the end\r\n230 neither\r\n220-still greeting\r\n220 ready.\r\n")
+        while True:
+            raw = self.rfile.readline()
+            if not raw:
+                return
+            line = raw.decode("latin-1").rstrip("\r\n")
+            self.log(line)
+            cmd, _, arg = line.partition(" ")
+            cmd = cmd.upper()
+            if not self.command(cmd, arg):
+                return
+
+    def endless(self):
+        chunk = b"x" * 65536
+        try:
+            self.c.sendall(b"220 ")
+            while True:
+                self.c.sendall(chunk)
+        except OSError:
+            pass
+
+    def command(self, cmd, arg):
+        sc = self.args.scenario
+        if cmd == "USER":
+            self.reply("230 Welcome." if sc == "login_at_user" else "331 Password please.")
+        elif cmd == "PASS":
+            self.reply("530 Login incorrect." if sc == "refuse_login" else "230 Logged in.")
+        elif cmd == "TYPE":
+            self.reply("200 Type set to %s." % arg)
+        elif cmd == "QUIT":
+            self.reply("221 Bye.")
+            return False
+        elif cmd == "PORT":
+            p = arg.split(",")
+            self.data_addr = (".".join(p[:4]), int(p[4]) * 256 + int(p[5]))
+            self.port_ok()
+        elif cmd == "EPRT":
+            parts = arg.split(arg[0])
+            self.data_addr = (parts[2], int(parts[3]))
+            self.port_ok()
+        elif cmd == "SIZE":
+            if sc == "short_unannounced" or arg != FILE_NAME:
+                self.reply("550 Could not get file size.")
+            else:
+                self.reply("213 %d" % self.size())
+        elif cmd == "MDTM":
+            if sc in ("no_mdtm", "mlst_only"):
+                self.reply("502 Command not implemented.")
+            elif arg == FILE_NAME:
+                self.reply("213 " + MDTM_TIME)
+            else:
+                self.reply("550 No such file.")
+        elif cmd == "MLST":
+            if sc == "mlst_only" and arg == FILE_NAME:
+                self.reply("250-Listing %s\r\n type=file;size=%d;modify=%s; %s\r\n250 End." %
+                           (arg, self.size(), MDTM_TIME, FILE_NAME))
+            else:
+                self.reply("502 Command not implemented.")
+        elif cmd == "LIST":
+            self.list(arg)
+        elif cmd == "RETR":
+            self.retr(arg)
+        else:
+            self.reply("502 Command not implemented.")
+        return True
+
+    def port_ok(self):
+        if self.args.scenario == "early_connect":
+            self.early = self.connect_data()
+        self.reply("200 Active data connection established.")
+
+    def list(self, arg):
+        sc = self.args.scenario
+        if sc == "endless_list":
+            self.reply("150 Here it comes.")
+            self.endless()
+            return
+        if arg not in ("", FILE_NAME, "-a") and not (sc == "big_listing" and arg == "big"):
+            self.reply("550 No such file or directory.")
+            return
+        self.reply("150 Here comes the directory listing.")
+        d = self.open_data()
+        if sc == "big_listing" and arg == "big":
+            d.sendall(b"drwxr-xr-x 2 ftp ftp 4096 Dec 01 10:00 .\r\n"
+                      b"drwxr-xr-x 2 ftp ftp 4096 Dec 01 10:00 ..\r\n")
+            batch = []
+            for i in range(self.args.entries):
+                batch.append("-rw-r--r--   1 ftp      ftp      %10d %s entry-%07d.dat\r\n" % (i, LIST_TIME, i))
+                if len(batch) == 2000:
+                    d.sendall("".join(batch).encode())
+                    batch = []
+            d.sendall("".join(batch).encode())
+        else:
+            d.sendall(("-rw-r--r--   1 ftp      ftp      %10d %s %s\r\n" % (self.size(), LIST_TIME, FILE_NAME)).encode())
+        d.close()
+        self.reply("226 Directory send OK.")
+
+    def retr(self, arg):
+        sc = self.args.scenario
+        if arg != FILE_NAME:
+            self.reply("550 Failed to open file.")
+            return
+        size = self.size()
+        opening = "150 Opening BINARY mode data connection for %s" % FILE_NAME
+        if sc != "short_unannounced":
+            opening += " (%d bytes)." % size
+        if sc == "data_before_150":
+            d = self.open_data()
+            self.send_content(d)
+            d.close()
+            self.reply(opening)
+            self.reply("226 Transfer complete.")
+            return
+        if sc == "third_party":
+            intruder = self.connect_data(self.args.third_party_host)
+            intruder.sendall(b"JUNK FROM A THIRD PARTY" * 100)
+            time.sleep(0.2)  # the client sees it first
+        self.reply(opening)
+        d = self.open_data()
+        if sc == "abort426":
+            self.send_content(d, size // 2)
+            d.close()
+            self.reply("426 Connection closed; transfer aborted.")
+        elif sc in ("short", "short_unannounced"):
+            self.send_content(d, size // 2)
+            d.close()
+            self.reply("226 Transfer complete.")
+        elif sc == "drop_control":
+            self.send_content(d, size // 2)
+            self.c.shutdown(socket.SHUT_RDWR)
+            self.c.close()
+            time.sleep(0.2)
+            d.close()
+            raise SystemExit
+        elif sc == "stall_data":
+            self.send_content(d, min(size, 1000))
+            time.sleep(3600)
+        else:
+            self.send_content(d)
+            d.close()
+            self.reply("226 Transfer complete.")
+        if sc == "third_party":
+            intruder.close()
+
+
+def pattern(n):
+    block = bytes(range(256)) * 4096
+    out = bytearray()
+    while len(out) < n:
+        out += block
+    return bytes(out[:n])
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--scenario", default="normal")
+    ap.add_argument("--host", default="127.0.0.1")
+    ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--ready-file")
+    ap.add_argument("--log")
+    ap.add_argument("--file")
+    ap.add_argument("--size", type=int, default=100000)
+    ap.add_argument("--entries", type=int, default=200000)
+    ap.add_argument("--third-party-host", default="127.0.0.3")
+    args = ap.parse_args()
+    content = b"" if args.file else pattern(args.size)
+
+    family = socket.AF_INET6 if ":" in args.host else socket.AF_INET
+    srv = socket.socket(family, socket.SOCK_STREAM)
+    srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    srv.bind((args.host, args.port))
+    srv.listen(8)
+    host, port = srv.getsockname()[:2]
+    if args.ready_file:
+        tmp = args.ready_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write("%s %d\n" % (host, port))
+        os.rename(tmp, args.ready_file)
+
+    def serve(conn):
+        try:
+            Session(conn, args, content).run()
+        except (OSError, SystemExit):
+            pass
+        finally:
+            conn.close()
+
+    while True:
+        conn, _ = srv.accept()
+        threading.Thread(target=serve, args=(conn,), daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()

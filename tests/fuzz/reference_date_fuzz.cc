@@ -1,0 +1,27 @@
+// The reference date: either invalid (-1) or a moment that is local midnight.
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "update/reference_time.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("TZ", "Europe/Rome", 1);  // a zone with daylight-saving time
+  tzset();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  CTime t = ReferenceTime(CString(text));
+  int32_t v = t.GetTime();
+  if (v == -1) return 0;
+  if (v < 0) std::abort();
+  std::time_t tt = v;
+  std::tm tm{};
+  if (!localtime_r(&tt, &tm)) std::abort();
+  if (tm.tm_hour != 0 || tm.tm_min != 0 || tm.tm_sec != 0) std::abort();
+  if (!IsLater(CTime(v + 1), t) || IsLater(t, t)) std::abort();
+  return 0;
+}

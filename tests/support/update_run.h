@@ -1,0 +1,54 @@
+// One run of the real program in update mode, as the game starts it: through
+// hostwnd, which supplies the window handle for "/w:" and collects what the
+// program posts to it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct UpdateRun {
+  // The six positional parts of the command line, in order.
+  std::string server, user, password, remote_path, local_dir, ref_date;
+  // Put after "/w:%HWND% /quiet", e.g. {"/anonymous"}.
+  std::vector<std::string> options;
+  // The whole argument vector instead of the parts and options above;
+  // "%HWND%" in it still becomes the handle.
+  std::optional<std::vector<std::string>> args;
+  // The program to run; empty: BinaryDir()/Fendorin.
+  std::string program;
+  std::string cwd;                              // empty: a fresh folder (see UpdateRunResult::cwd)
+  std::map<std::string, std::string> env_set;   // added or replaced
+  std::vector<std::string> env_unset;           // removed
+  // The display to show windows on; empty: none (DISPLAY unset), so every
+  // window falls back to the console.
+  std::string display;
+  std::chrono::milliseconds limit = std::chrono::seconds(60);
+};
+
+struct ReceivedMessage {
+  uint32_t hwnd, message, wparam;
+  int32_t lparam;
+  bool operator==(const ReceivedMessage&) const = default;
+};
+
+struct UpdateRunResult {
+  int exit_code = -1;  // the program's (124: killed at the limit)
+  std::string out, err;
+  std::vector<ReceivedMessage> messages;  // what the host window received, in order
+  uint32_t host_window = 0;               // the handle hostwnd gave on the command line
+  std::string cwd;                        // where the program ran
+  std::string log;                        // cwd/log.txt after the run ("" when absent)
+  std::string report;                     // hostwnd's raw report, for failure messages
+};
+
+// Runs the program (BinaryDir()/Fendorin) through BinaryDir()/hostwnd. Each run gets a
+// private XDG_RUNTIME_DIR of its own (unless env_set names one), so parallel
+// runs never share a window folder. Throws when hostwnd gives no report.
+UpdateRunResult RunUpdateProgram(const UpdateRun& run);
+
+// The argument vector that RunUpdateProgram passes for `run`.
+std::vector<std::string> UpdateArguments(const UpdateRun& run);

@@ -1,0 +1,161 @@
+#include "tests/support/xvfb.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+Xvfb::Xvfb() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid_ < 0) {
+    close(fds[0]);
+    return;
+  }
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (poll(&p, 1, 100) <= 0) continue;
+    char c;
+    ssize_t n = read(fds[0], &c, 1);
+    if (n <= 0) break;
+    if (c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (!number.empty()) display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+}
+
+ProcessOptions Xvfb::Options() const {
+  ProcessOptions options;
+  options.env_set["DISPLAY"] = display_;
+  return options;
+}
+
+std::string Xvfb::Run(const std::vector<std::string>& argv) const {
+  RunResult r = RunProcess(argv, Options(), std::chrono::seconds(20));
+  return r.exit_code == 0 ? r.out : std::string();
+}
+
+namespace {
+std::string Trim(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+}  // namespace
+
+std::optional<std::string> Xvfb::WaitForWindow(const std::string& name,
+                                               std::chrono::milliseconds limit) const {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    std::istringstream ids(
+        Run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
+    std::string id;
+    if (ids >> id) return id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return std::nullopt;
+}
+
+bool Xvfb::WaitForNoWindow(const std::string& name, std::chrono::milliseconds limit) const {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    if (Trim(Run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"})).empty())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+std::string Xvfb::WindowName(const std::string& id) const {
+  return Trim(Run({"xdotool", "getwindowname", id}));
+}
+
+std::string Xvfb::Property(const std::string& id, const std::string& property) const {
+  return Trim(Run({"xprop", "-id", id, property}));
+}
+
+Xvfb::Geometry Xvfb::WindowGeometry(const std::string& id) const {
+  Geometry g;
+  std::istringstream in(Run({"xdotool", "getwindowgeometry", "--shell", id}));
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq);
+    int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") g.x = value;
+    if (key == "Y") g.y = value;
+    if (key == "WIDTH") g.width = value;
+    if (key == "HEIGHT") g.height = value;
+  }
+  return g;
+}
+
+void Xvfb::Key(const std::string& key) const { Run({"xdotool", "key", key}); }
+
+std::string Xvfb::Screenshot(const std::string& name) const {
+  std::string path = ArtifactDir() + "/" + name + ".png";
+  Run({"import", "-window", "root", path});
+  return path;
+}
+
+GreyImage ReadGreyArea(const std::string& png, int x, int y, int w, int h) {
+  GreyImage image;
+  std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+                     std::to_string(y);
+  RunResult r = RunProcess({"convert", png, "-crop", crop, "+repage", "-colorspace", "Gray",
+                            "-depth", "8", "gray:-"},
+                           {}, std::chrono::seconds(30));
+  if (r.exit_code != 0 || r.out.size() != static_cast<size_t>(w) * h) return image;
+  image.width = w;
+  image.height = h;
+  image.pixels.assign(r.out.begin(), r.out.end());
+  return image;
+}
+
+int GreyImage::DarkPixels(int x, int y, int w, int h, int threshold) const {
+  int count = 0;
+  for (int j = std::max(0, y); j < std::min(height, y + h); ++j)
+    for (int i = std::max(0, x); i < std::min(width, x + w); ++i)
+      if (at(i, j) < threshold) ++count;
+  return count;
+}
+
+int GreyImage::DarkRowRuns(int x, int y, int w, int h, int threshold) const {
+  int runs = 0;
+  bool previous = false;
+  for (int j = std::max(0, y); j < std::min(height, y + h); ++j) {
+    bool dark = DarkPixels(x, j, w, 1, threshold) > 0;
+    if (dark && !previous) ++runs;
+    previous = dark;
+  }
+  return runs;
+}

@@ -1,0 +1,62 @@
+// A private X server for window tests: Xvfb on a free display, without a
+// window manager, plus the xdotool, xprop and screenshot helpers the tests use.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+class Xvfb {
+ public:
+  // Starts Xvfb (-displayfd picks a free display); started() says whether it came up.
+  Xvfb();
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  bool started() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }  // e.g. ":3"
+  // Options that run a child on this display.
+  ProcessOptions Options() const;
+
+  // Runs a helper (xdotool, xprop, ...) on this display; its stdout, "" on failure.
+  std::string Run(const std::vector<std::string>& argv) const;
+  // The id of the first visible window whose name is exactly `name`, waiting up to `limit`.
+  std::optional<std::string> WaitForWindow(const std::string& name,
+                                           std::chrono::milliseconds limit) const;
+  // Whether no visible window named `name` is left, waiting up to `limit`.
+  bool WaitForNoWindow(const std::string& name, std::chrono::milliseconds limit) const;
+  std::string WindowName(const std::string& id) const;  // xdotool getwindowname
+  std::string Property(const std::string& id, const std::string& property) const;  // xprop
+
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Geometry WindowGeometry(const std::string& id) const;
+  // Presses `key` (an X key name like Return or Escape) in the focused window.
+  void Key(const std::string& key) const;
+
+  // Saves the whole screen as ArtifactDir()/<name>.png and returns the path.
+  std::string Screenshot(const std::string& name) const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// A grey-scale picture of a screen area, 0 black to 255 white.
+struct GreyImage {
+  int width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  unsigned char at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  // Number of pixels darker than `threshold` in the rectangle (clipped to the image).
+  int DarkPixels(int x, int y, int w, int h, int threshold = 96) const;
+  // Rows of the rectangle holding at least one dark pixel, as runs: the count
+  // of separate text lines in a block of text.
+  int DarkRowRuns(int x, int y, int w, int h, int threshold = 96) const;
+};
+// Reads the area of a PNG screenshot; empty on failure.
+GreyImage ReadGreyArea(const std::string& png, int x, int y, int w, int h);

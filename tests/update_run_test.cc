@@ -1,0 +1,317 @@
+// The update run end to end: the real program, started through the host
+// program, against a real FTP server on loopback. Each test checks the
+// completion message, the bytes of log.txt and the files on disk.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "tests/support/ftp_server.h"
+#include "tests/support/process.h"
+#include "tests/support/update_run.h"
+
+namespace {
+
+constexpr uint32_t kUpdateDone = 1125;
+constexpr uint32_t kFailed = 0xFFFFFFFF;
+constexpr char kRome[] = "Europe/Rome";
+
+// Local midnight of 23/12/1998 in Rome (CET, UTC+1).
+constexpr long long kMidnight23Dec1998 = 914367600;
+const std::string kPayload = std::string("MZ\x90\0\x03\0\0\0", 8) + std::string(5000, '\xAB') + "end";
+
+// "HH:MM:SS, il DD/MM/YYYY" as the log writes the start time.
+const std::string kTime = R"(\d\d:\d\d:\d\d, il \d\d/\d\d/\d{4})";
+
+struct Server {
+  std::unique_ptr<FtpServer> server;
+};
+
+FtpServerOptions Account(const std::string& root) {
+  FtpServerOptions o;
+  o.root = root;
+  o.user = "brivanto";
+  o.password = "s3cret";
+  o.log_commands = true;
+  return o;
+}
+
+UpdateRun NamedRun(const FtpServer& server, const std::string& local_dir, const std::string& ref_date) {
+  UpdateRun run;
+  run.server = server.host();
+  run.user = "brivanto";
+  run.password = "s3cret";
+  run.remote_path = "/";
+  run.local_dir = local_dir;
+  run.ref_date = ref_date;
+  run.env_set = {{"TZ", kRome}, {"LANG", "en_US.UTF-8"}};
+  run.env_unset = {"LC_ALL", "LC_MESSAGES"};
+  return run;
+}
+
+void ExpectOneMessage(const UpdateRunResult& r, uint32_t wparam) {
+  ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
+  EXPECT_EQ(r.messages[0].hwnd, r.host_window);
+  EXPECT_EQ(r.messages[0].message, kUpdateDone);
+  EXPECT_EQ(r.messages[0].wparam, wparam) << r.err;
+  EXPECT_EQ(r.messages[0].lparam, 0);
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+// The log holds exactly one line: `prefix` + the start time + `suffix` + CR LF.
+void ExpectLogLine(const std::string& log, const std::string& prefix, const std::string& suffix) {
+  std::regex line("^" + std::regex_replace(prefix, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + kTime +
+                  std::regex_replace(suffix, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\r\n$");
+  EXPECT_TRUE(std::regex_match(log, line)) << "log.txt: [" << log << "]";
+}
+
+const std::string kDownloaded = "Nome file: _MARCHE.EXE; Scaricato alle ";
+const std::string kAlready = "Nome file: _MARCHE.EXE; NON scaricato (file gi\xE0 scaricato), ";
+const std::string kFailedGet = "Nome file: _MARCHE.EXE; NON scaricato (errore GET FTP) alle ";
+const std::string kNotFound = "Nome file: _MARCHE.EXE; NON trovato, ";
+const std::string kEmpty = "FTP: Directory vuota, ";
+
+class UpdateRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = MakeTempDir("served");
+    game_ = MakeTempDir("game") + "/";
+  }
+  std::string root_, game_;
+};
+
+// One row of the reference-date comparison: the served file's time against
+// the date on the command line.
+struct DateCase {
+  const char* name;
+  std::string ref_date;
+  long long mtime;
+  bool downloaded;
+};
+
+class ReferenceDateTest : public UpdateRunTest, public testing::WithParamInterface<DateCase> {};
+
+TEST_P(ReferenceDateTest, DownloadsOnlyWhenLaterThanLocalMidnight) {
+  const DateCase& c = GetParam();
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, c.mtime);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  UpdateRunResult r = RunUpdateProgram(NamedRun(*server, game_, c.ref_date));
+  ExpectOneMessage(r, c.downloaded ? 1 : 0);
+  if (c.downloaded) {
+    ExpectLogLine(r.log, kDownloaded, ";");
+    EXPECT_EQ(ReadFile(game_ + "_MARCHE.EXE"), kPayload);
+  } else {
+    ExpectLogLine(r.log, kAlready, ";");
+    EXPECT_FALSE(FileExists(game_ + "_MARCHE.EXE"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, ReferenceDateTest,
+    testing::Values(
+        DateCase{"same_day_10_00", "23/12/1998", kMidnight23Dec1998 + 10 * 3600, true},
+        DateCase{"exactly_midnight", "23/12/1998", kMidnight23Dec1998, false},
+        DateCase{"one_second_after_midnight", "23/12/1998", kMidnight23Dec1998 + 1, true},
+        DateCase{"dots_as_separators", "23.12.1998", kMidnight23Dec1998, false},
+        DateCase{"dashes_as_separators", "23-12-1998", kMidnight23Dec1998 + 1, true},
+        // 31/02/1999 carries over to 3 March 1999.
+        DateCase{"day_carried_into_march_before", "31/02/1999", 920415600, false},
+        DateCase{"day_carried_into_march_after", "31/02/1999", 920415600 + 1, true},
+        // 00/00/1999 is 30 November 1998.
+        DateCase{"zero_day_and_month", "00/00/1999", 912380400, false},
+        DateCase{"zero_day_and_month_after", "00/00/1999", 912380400 + 1, true},
+        DateCase{"empty_date_is_invalid", "", 1000000000, true},
+        DateCase{"letters_are_invalid", "ab/cd/efgh", 1000000000, true},
+        DateCase{"year_past_2039_is_invalid", "01/01/2040", 1000000000, true},
+        DateCase{"newer_date_than_file", "01/01/2038", 2000000000, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateRunTest, NotFoundInTheLoginDirectory) {
+  mkdir((root_ + "/sub").c_str(), 0755);
+  PutServedFile(root_ + "/sub", "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  UpdateRun run = NamedRun(*server, game_, "01/01/1998");
+  run.remote_path = "/sub";  // lists something, but the file is looked for in the login directory
+  UpdateRunResult r = RunUpdateProgram(run);
+  ExpectOneMessage(r, 0);
+  ExpectLogLine(r.log, kNotFound, ";");
+  EXPECT_FALSE(FileExists(game_ + "_MARCHE.EXE"));
+}
+
+TEST_F(UpdateRunTest, EmptyOrMissingRemotePathEndsTheRun) {
+  mkdir((root_ + "/empty").c_str(), 0755);
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  for (std::string path : {"/empty", "/missing"}) {
+    UpdateRun run = NamedRun(*server, game_, "01/01/1998");
+    run.remote_path = path;
+    UpdateRunResult r = RunUpdateProgram(run);
+    ExpectOneMessage(r, kFailed);
+    ExpectLogLine(r.log, kEmpty, ";");
+    EXPECT_FALSE(FileExists(game_ + "_MARCHE.EXE"));
+    // No search for the file follows, and the closing status is not shown.
+    for (const std::string& c : server->Commands()) EXPECT_EQ(c.find("_MARCHE"), std::string::npos) << c;
+    EXPECT_EQ(r.err.find("Closing Internet session..."), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(UpdateRunTest, DownloadFailureKeepsTheOldFile) {
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  // The local folder does not exist: the download cannot be written.
+  UpdateRunResult r = RunUpdateProgram(NamedRun(*server, game_ + "missing/", "01/01/1998"));
+  ExpectOneMessage(r, 0);
+  ExpectLogLine(r.log, kFailedGet, ";");
+}
+
+TEST_F(UpdateRunTest, ExistingLocalFileIsReplaced) {
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  WriteFile(game_ + "_MARCHE.EXE", std::string(100000, 'o'));
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  UpdateRunResult r = RunUpdateProgram(NamedRun(*server, game_, "01/01/1998"));
+  ExpectOneMessage(r, 1);
+  EXPECT_EQ(ReadFile(game_ + "_MARCHE.EXE"), kPayload);
+}
+
+TEST_F(UpdateRunTest, LocalFolderWithoutSeparatorPrefixesTheName) {
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  std::string game = game_ + "Game";  // no trailing separator
+  UpdateRunResult r = RunUpdateProgram(NamedRun(*server, game, "01/01/1998"));
+  ExpectOneMessage(r, 1);
+  EXPECT_EQ(ReadFile(game_ + "Game_MARCHE.EXE"), kPayload);
+
+  // An empty local folder saves the file in the working folder.
+  UpdateRun in_cwd = NamedRun(*server, "", "01/01/1998");
+  in_cwd.args = std::vector<std::string>{server->host(), "brivanto", "s3cret", "/", "", "01/01/1998",
+                                         "/w:%HWND%", "/quiet"};
+  UpdateRunResult r2 = RunUpdateProgram(in_cwd);
+  ExpectOneMessage(r2, 1);
+  EXPECT_EQ(ReadFile(r2.cwd + "/_MARCHE.EXE"), kPayload);
+}
+
+TEST_F(UpdateRunTest, TwoRunsAppendTwoLines) {
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  UpdateRun run = NamedRun(*server, game_, "01/01/1998");
+  run.cwd = MakeTempDir("cwd");
+  WriteFile(run.cwd + "/log.txt", "old line without end");
+  ExpectOneMessage(RunUpdateProgram(run), 1);
+  run.ref_date = "01/01/2038";
+  UpdateRunResult r = RunUpdateProgram(run);
+  ExpectOneMessage(r, 0);
+  std::regex two("old line without end" + std::string("Nome file: _MARCHE\\.EXE; Scaricato alle ") + kTime +
+                 ";\r\nNome file: _MARCHE\\.EXE; NON scaricato \\(file gi\xE0 scaricato\\), " + kTime + ";\r\n");
+  EXPECT_TRUE(std::regex_match(r.log, two)) << r.log;
+}
+
+TEST_F(UpdateRunTest, AnonymousIgnoresTheGivenAccount) {
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FtpServerOptions o;
+  o.root = root_;
+  o.anonymous = true;
+  o.log_commands = true;
+  FENDORIN_START_FTP_SERVER(server, o);
+  UpdateRun run = NamedRun(*server, game_, "01/01/1998");
+  run.user = "someone";
+  run.password = "wrong";
+  run.options = {"/anonymous"};
+  UpdateRunResult r = RunUpdateProgram(run);
+  ExpectOneMessage(r, 1);
+  std::vector<std::string> commands = server->Commands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands[0], "USER anonymous");
+  for (const std::string& c : commands) EXPECT_EQ(c.find("someone"), std::string::npos) << c;
+}
+
+TEST_F(UpdateRunTest, RefusedLoginShowsTheServersTextAndLogsNothing) {
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  UpdateRun run = NamedRun(*server, game_, "01/01/1998");
+  run.password = "wrong";
+  UpdateRunResult r = RunUpdateProgram(run);
+  ExpectOneMessage(r, kFailed);
+  EXPECT_NE(r.err.find("530 "), std::string::npos) << r.err;  // the server's reply, in the box
+  EXPECT_NE(r.err.find("Fendorin"), std::string::npos) << r.err;  // the box's caption
+  EXPECT_FALSE(FileExists(r.cwd + "/log.txt"));
+}
+
+TEST_F(UpdateRunTest, UnreachableServerAndHttpUrlFailTheConnection) {
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  for (std::string address : {std::string("http://") + server->host() + "/", std::string("127.0.0.1:1")}) {
+    UpdateRun run = NamedRun(*server, game_, "01/01/1998");
+    run.server = address;
+    UpdateRunResult r = RunUpdateProgram(run);
+    ExpectOneMessage(r, kFailed);
+    EXPECT_FALSE(FileExists(r.cwd + "/log.txt")) << address;
+    EXPECT_NE(r.err.find("Fendorin"), std::string::npos) << address << ": " << r.err;
+  }
+  // The http server itself was never asked.
+  EXPECT_TRUE(server->Commands().empty());
+}
+
+TEST_F(UpdateRunTest, FtpUrlWithAccountPathAndPortUsesOnlyItsHost) {
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  UpdateRun run = NamedRun(*server, game_, "01/01/1998");
+  run.server = "ftp://other:pw@" + server->host() + ":2121/some/path";
+  UpdateRunResult r = RunUpdateProgram(run);
+  ExpectOneMessage(r, 1);
+  EXPECT_EQ(server->Commands().at(0), "USER brivanto");
+}
+
+TEST_F(UpdateRunTest, HandleZeroCompletesWithoutAMessage) {
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  UpdateRun run = NamedRun(*server, game_, "01/01/1998");
+  run.args = std::vector<std::string>{server->host(), "brivanto", "s3cret", "/", game_, "01/01/1998",
+                                      "/w:0000", "/quiet"};
+  UpdateRunResult r = RunUpdateProgram(run);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.messages.empty());
+  ExpectLogLine(r.log, kDownloaded, ";");
+  EXPECT_EQ(ReadFile(game_ + "_MARCHE.EXE"), kPayload);
+}
+
+TEST_F(UpdateRunTest, StatusTextsInOrderAndInGerman) {
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  struct {
+    const char* lang;
+    std::vector<std::string> texts;
+  } languages[] = {
+      {"de_DE.UTF-8",
+       {"Warten...", "Vorbereitung zur Verbindung... im Gange", "Connecting to Internet...",
+        "Kontrolle abgelegte directory... im Gange", "Abladung file... im Gange",
+        "Beendigung der Session... im Gange"}},
+      {"it_IT.UTF-8",
+       {"Attendere...", "Preparazione alla connessione in corso...", "Connessione ad Internet in corso...",
+        "Controllo directory remota in corso...", "Download dei files in corso...",
+        "Chiusura della sessione in corso..."}},
+  };
+  for (const auto& l : languages) {
+    UpdateRun run = NamedRun(*server, MakeTempDir("game") + "/", "01/01/1998");
+    run.env_set["LANG"] = l.lang;
+    UpdateRunResult r = RunUpdateProgram(run);
+    ExpectOneMessage(r, 1);
+    size_t at = 0;
+    for (const std::string& text : l.texts) {
+      size_t found = r.err.find(text, at);
+      ASSERT_NE(found, std::string::npos) << l.lang << ": '" << text << "' not after offset " << at << " in\n"
+                                          << r.err;
+      at = found + text.size();
+    }
+  }
+}
+
+TEST_F(UpdateRunTest, UnwritableLogChangesNothingElse) {
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  UpdateRun run = NamedRun(*server, game_, "01/01/1998");
+  run.cwd = MakeTempDir("cwd");
+  mkdir((run.cwd + "/log.txt").c_str(), 0755);  // a folder where the log should be: it cannot be opened
+  UpdateRunResult r = RunUpdateProgram(run);
+  ExpectOneMessage(r, 1);
+  EXPECT_EQ(ReadFile(game_ + "_MARCHE.EXE"), kPayload);
+}
+
+}  // namespace

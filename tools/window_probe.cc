@@ -1,0 +1,93 @@
+// Drives the window layer step by step for the window tests, without an event
+// loop between the steps, as the update run does. Each argument is one step:
+//   create        new ProgressDialog
+//   msg:TEXT      SetMessage(TEXT)
+//   show          ShowWindow(SW_SHOW)
+//   box:TEXT      AfxMessageBox(TEXT) ("\n" in TEXT becomes CR LF), prints "box closed <code>"
+//   boxid:ID      AfxMessageBox(string ID)
+//   wait-on, wait-off   BeginWaitCursor / EndWaitCursor
+//   pause         prints "paused <n>" and blocks, dispatching nothing, until SIGUSR1
+//   destroy       DestroyWindow
+// The application is called "Fendorin", as the program is.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/message_box.h"
+#include "platform/winapp.h"
+#include "ui/progress_dialog.h"
+
+namespace {
+
+int g_argc;
+char** g_argv;
+
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+class ProbeApp : public CWinApp {
+ public:
+  ProbeApp() : CWinApp("Fendorin") {}
+
+  BOOL InitInstance() override {
+    sigset_t usr1;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    int pauses = 0;
+    ProgressDialog* progress = nullptr;
+    for (int i = 1; i < g_argc; ++i) {
+      std::string_view step = g_argv[i];
+      if (step == "create") {
+        progress = new ProgressDialog(nullptr);
+      } else if (step.starts_with("msg:")) {
+        progress->SetMessage(CString(step.substr(4)));
+      } else if (step == "show") {
+        progress->ShowWindow(SW_SHOW);
+      } else if (step.starts_with("box:")) {
+        int code = AfxMessageBox(WithCrLf(step.substr(4)).c_str(), MB_OK);
+        std::printf("box closed %d\n", code);
+      } else if (step.starts_with("boxid:")) {
+        int code = AfxMessageBox(static_cast<UINT>(std::atoi(g_argv[i] + 6)), MB_OK);
+        std::printf("box closed %d\n", code);
+      } else if (step == "wait-on") {
+        BeginWaitCursor();
+      } else if (step == "wait-off") {
+        EndWaitCursor();
+      } else if (step == "pause") {
+        std::printf("paused %d\n", ++pauses);
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&usr1, &signal);
+      } else if (step == "destroy") {
+        progress->DestroyWindow();
+        progress = nullptr;
+      } else {
+        std::fprintf(stderr, "window_probe: unknown step %s\n", g_argv[i]);
+        std::exit(2);
+      }
+      std::fflush(stdout);
+    }
+    std::printf("done\n");
+    return FALSE;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // SIGUSR1 stays blocked so that sigwait takes it and it never kills us.
+  sigset_t usr1;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &usr1, nullptr);
+  g_argc = argc;
+  g_argv = argv;
+  ProbeApp app;
+  return AfxWinMain(argc, argv);
+}
