@@ -71,15 +71,15 @@ struct WindowSpec {
 };
 
 WindowSpec SpecFromTemplate(const DialogTemplate& templ) {
-  WindowSpec spec;
-  spec.caption = templ.caption ? templ.caption : "";
+  WindowSpec layout;
+  layout.caption = templ.caption ? templ.caption : "";
   PixelRect size = DialogRectToPixels(0, 0, templ.cx, templ.cy, g_base);
-  spec.width = size.w;
-  spec.height = size.h;
+  layout.width = size.w;
+  layout.height = size.h;
   for (const DialogItemTemplate& item : templ.items)
-    spec.controls.push_back({item.id, item.control_class, item.style, item.text ? item.text : "",
+    layout.controls.push_back({item.id, item.control_class, item.style, item.text ? item.text : "",
                              DialogRectToPixels(item.x, item.y, item.cx, item.cy, g_base)});
-  return spec;
+  return layout;
 }
 
 // A static text control: left-aligned or centred, wrapped at word boundaries,
@@ -166,14 +166,14 @@ class DialogWindow : public Fl_Double_Window {
 
 class FltkPeer : public WindowPeer {
  public:
-  FltkPeer(const WindowSpec& spec, WindowEvents& events, FltkPeer* owner)
-      : events_(events), owner_(owner), caption_(spec.caption) {
-    window_ = std::make_unique<DialogWindow>(spec.width, spec.height, *this);
+  FltkPeer(const WindowSpec& layout, WindowEvents& events, FltkPeer* owner)
+      : events_(events), owner_(owner), caption_(layout.caption) {
+    window_ = std::make_unique<DialogWindow>(layout.width, layout.height, *this);
     window_->copy_label(caption_.c_str());
     window_->callback(
         [](Fl_Widget*, void* data) { static_cast<FltkPeer*>(data)->Command(IDCANCEL); }, this);
     window_->begin();  // the window owns the widgets made from here on
-    for (const ControlSpec& c : spec.controls) {
+    for (const ControlSpec& c : layout.controls) {
       Item item{c.id, c.control_class, (c.style & WS_TABSTOP) != 0, nullptr, nullptr, nullptr};
       if (c.exclamation) {
         item.widget = new ExclamationIcon(c.rect);
@@ -432,20 +432,20 @@ WindowSpec MessageBoxSpec(std::string_view caption, std::string_view text) {
   const int button_h = DialogUnitsToPixelsY(14, g_base);
   const int button_y = std::max(margin + icon, text_y + text_h) + margin;
 
-  WindowSpec spec;
-  spec.caption = caption;
-  spec.width = std::max(text_x + text_w + margin, button_w + 2 * margin);
-  spec.height = button_y + button_h + margin;
-  spec.controls.push_back(
+  WindowSpec layout;
+  layout.caption = caption;
+  layout.width = std::max(text_x + text_w + margin, button_w + 2 * margin);
+  layout.height = button_y + button_h + margin;
+  layout.controls.push_back(
       {-1, ControlClass::Static, 0, "", {margin, margin, icon, icon}, /*exclamation=*/true});
-  spec.controls.push_back(
+  layout.controls.push_back(
       {-1, ControlClass::Static, SS_LEFT, std::string(text), {text_x, text_y, text_w, text_h}});
-  spec.controls.push_back({IDOK,
+  layout.controls.push_back({IDOK,
                            ControlClass::Button,
                            WS_TABSTOP | BS_DEFPUSHBUTTON,
                            "OK",
-                           {(spec.width - button_w) / 2, button_y, button_w, button_h}});
-  return spec;
+                           {(layout.width - button_w) / 2, button_y, button_w, button_h}});
+  return layout;
 }
 
 }  // namespace

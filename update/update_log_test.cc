@@ -54,9 +54,9 @@ const char kTimeText[] = "14:05:09, il 23/12/1998";
 // keeps the log for half a second before a second line and the close.
 // It runs during start-up, before any test, and ends the process.
 const bool kChildRan = [] {
-  const char* spec = std::getenv(kChildVar);
-  if (!spec) return false;
-  std::istringstream in(spec);
+  const char* layout = std::getenv(kChildVar);
+  if (!layout) return false;
+  std::istringstream in(layout);
   std::string mode;
   in >> mode;
   if (mode == "append") {
