@@ -67,7 +67,10 @@ TEST_P(InfoDialogKeys, ShowsTheThreeLinesAndTheKeyEndsTheProgram) {
     }
   EXPECT_NEAR(left, g.width - 1 - right, 4) << "the longest line is centred";
 
-  x.Key(GetParam().key);
+  if (std::string(GetParam().key) == "close-box")
+    x.CloseBox(*id);
+  else
+    x.Key(GetParam().key);
   std::optional<int> code = program.Wait(15s);
   ASSERT_TRUE(code) << "the dialog stayed open after " << GetParam().key;
   EXPECT_EQ(*code, 0);
@@ -76,7 +79,8 @@ TEST_P(InfoDialogKeys, ShowsTheThreeLinesAndTheKeyEndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, InfoDialogKeys,
                          testing::Values(KeyCase{"Return", "enter"}, KeyCase{"Escape", "escape"},
-                                         KeyCase{"space", "ok_button"}),
+                                         KeyCase{"space", "ok_button"},
+                                         KeyCase{"close-box", "close_box"}),
                          [](const auto& info) { return std::string(info.param.why); });
 
 TEST(InfoDialogConsole, WithoutDisplayPrintsTheTextsAndExitsZero) {

@@ -177,7 +177,10 @@ TEST_P(MessageBoxKeys, BoxOwnedByTheProgressWindowClosesOnKey) {
   EXPECT_EQ(image.DarkRowRuns(60, 0, g.width - 60, g.height / 2), 2);
   EXPECT_FALSE(probe.WaitForLine("box closed 1", 200ms)) << "the box is modal";
 
-  x.Key(GetParam().key);
+  if (std::string(GetParam().key) == "close-box")
+    x.CloseBox(*box);
+  else
+    x.Key(GetParam().key);
   ASSERT_TRUE(probe.WaitForLine("box closed 1"));
   EXPECT_TRUE(x.WaitForNoWindow("Fendorin", 2s));
   ASSERT_TRUE(probe.WaitForLine("paused 1"));
@@ -192,7 +195,8 @@ TEST_P(MessageBoxKeys, BoxOwnedByTheProgressWindowClosesOnKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeys,
-                         testing::Values(BoxKey{"Return", "enter"}, BoxKey{"Escape", "escape"}),
+                         testing::Values(BoxKey{"Return", "enter"}, BoxKey{"Escape", "escape"},
+                                         BoxKey{"close-box", "close_box"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageBoxConsole, WithoutDisplayPrintsCaptionAndText) {

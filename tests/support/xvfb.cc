@@ -121,6 +121,8 @@ Xvfb::Geometry Xvfb::WindowGeometry(const std::string& id) const {
 
 void Xvfb::Key(const std::string& key) const { Run({"xdotool", "key", key}); }
 
+void Xvfb::CloseBox(const std::string& id) const { Run({BinaryDir() + "/close_box", id}); }
+
 std::string Xvfb::Screenshot(const std::string& name) const {
   std::string path = ArtifactDir() + "/" + name + ".png";
   Run({"import", "-window", "root", path});

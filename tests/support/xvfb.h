@@ -38,6 +38,8 @@ class Xvfb {
   Geometry WindowGeometry(const std::string& id) const;
   // Presses `key` (an X key name like Return or Escape) in the focused window.
   void Key(const std::string& key) const;
+  // Clicks the close box of window `id`, as a window manager passes it on.
+  void CloseBox(const std::string& id) const;
 
   // Saves the whole screen as ArtifactDir()/<name>.png and returns the path.
   std::string Screenshot(const std::string& name) const;
