@@ -36,8 +36,8 @@ class ControlConnection {
   // Whether a reply is already buffered or bytes wait on the socket.
   bool HasBufferedReply() const { return parser_.HasReply(); }
 
-  // "TYPE A" or "TYPE I" unless that type is already set. False when the
-  // server refuses it.
+  // "TYPE A" or "TYPE I" unless that type is already set (ASCII at login).
+  // False when the server refuses it.
   bool SetType(char type);
 
   // QUIT (waiting briefly for its reply) and close. Never throws.
@@ -58,6 +58,8 @@ class ControlConnection {
   Socket socket_;
   ReplyParser parser_;
   std::string last_reply_;
-  char type_ = 0;  // unknown until set
+  // ASCII is the type every session starts in (RFC 959), so a listing right
+  // after login needs no TYPE command.
+  char type_ = 'A';
   bool broken_ = false;
 };

@@ -22,6 +22,11 @@ void CFtpConnection::Close() {
   if (control_) control_->Quit();
 }
 
+void CFtpConnection::SetListedSize(std::string path, std::optional<uint64_t> size) {
+  listed_path_ = std::move(path);
+  listed_size_ = size;
+}
+
 ControlConnection* CFtpConnection::usable_control() {
   return control_ && !control_->broken() ? control_.get() : nullptr;
 }
@@ -36,8 +41,13 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL fail_if
     bool binary = (flags & 3) != FTP_TRANSFER_TYPE_ASCII;
     if (!control->SetType(binary ? 'I' : 'A')) return FALSE;
     std::optional<uint64_t> size;
-    // SIZE counts bytes as stored, which only a binary transfer delivers.
-    if (binary) size = SizeFromSizeReply(control->Command(std::string("SIZE ") + remote).Text());
+    // The listing and SIZE count bytes as stored, which only a binary transfer
+    // delivers. The search that found the file has listed its size already;
+    // SIZE is asked only when it did not.
+    if (binary && listed_size_ && listed_path_ == remote)
+      size = listed_size_;
+    else if (binary)
+      size = SizeFromSizeReply(control->Command(std::string("SIZE ") + remote).Text());
 
     AtomicFile file;
     if (!file.Open(local)) return FALSE;

@@ -52,6 +52,7 @@ BOOL CFtpFileFind::FindFile(const char* name, DWORD) {
   ControlConnection* control = connection_ ? connection_->usable_control() : nullptr;
   if (!control) return FALSE;
   search_ = name ? name : "";
+  connection_->SetListedSize({}, std::nullopt);
   try {
     if (!control->SetType('A')) return FALSE;
     ListingReader reader(search_, CTime::GetCurrentTime().GetTime());
@@ -66,6 +67,7 @@ BOOL CFtpFileFind::FindFile(const char* name, DWORD) {
     if (!result.completed || reader.count() == 0) return FALSE;
     first_ = reader.first();
     count_ = reader.count();
+    if (count_ == 1) connection_->SetListedSize(PathOfEntry(search_, first_->name), first_->size);
     return TRUE;
   } catch (const CInternetException&) {
     return FALSE;  // a failed search is reported by its result alone

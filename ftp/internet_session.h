@@ -63,7 +63,7 @@ class CInternetSession {
 
  private:
   std::string agent_;
-  InternetOptions options_;
+  InternetOptions options_ = DefaultInternetOptions();
   std::vector<std::unique_ptr<CFtpConnection>> connections_;
 };
 
@@ -76,8 +76,9 @@ class CFtpConnection {
 
   // Downloads `remote` to `local` (TYPE I for a binary transfer, then RETR).
   // TRUE only when the server confirmed the end of the transfer (226/250) and
-  // every byte arrived: a size the server announced (SIZE, or "(N bytes)" in
-  // its 150 reply) must match the count received. The bytes go into a new
+  // every byte arrived: a size the server announced (the latest search's
+  // listing of `remote`, else SIZE, and "(N bytes)" in its 150 reply) must match
+  // the count received. The bytes go into a new
   // file beside `local` that replaces it only on success; on any failure an
   // existing `local` stays as it was and no other file is left. With
   // `fail_if_exists` an existing `local` is never replaced (FALSE). Never
@@ -92,8 +93,15 @@ class CFtpConnection {
   // The control connection, or nullptr once closed or broken.
   ControlConnection* usable_control();
 
+  // The size of the plain file `path` as the latest search listed it (nullopt:
+  // the latest search listed no such size). A download of that path knows
+  // how many bytes must arrive, even from a server without SIZE.
+  void SetListedSize(std::string path, std::optional<uint64_t> size);
+
  private:
   std::unique_ptr<ControlConnection> control_;
+  std::string listed_path_;
+  std::optional<uint64_t> listed_size_;
 };
 
 class CFtpFileFind {

@@ -116,7 +116,9 @@ std::optional<ListingEntry> ParseUnix(std::string_view line, int64_t now) {
       if (arrow != std::string::npos) e.name.resize(arrow);
     }
     if (e.name.empty()) return std::nullopt;
-    if (!e.is_dir) e.size = Number(t[i - 1].text);
+    // A link's size is that of the link, a device's is its minor number: only
+    // a plain file's says how many bytes a download brings.
+    if (line[0] == '-') e.size = Number(t[i - 1].text);
     e.time = *time;
     return e;
   }

@@ -32,7 +32,7 @@
 
 struct ListingEntry {
   std::string name;
-  std::optional<uint64_t> size;  // absent for folders and when not given
+  std::optional<uint64_t> size;  // plain files only: absent for folders, links, devices and when not given
   bool is_dir = false;
   int64_t time = 0;  // last write, seconds since 1970-01-01 00:00:00 UTC
 };

@@ -33,14 +33,17 @@ TEST(ListingParser, Lines) {
        UtcSeconds(2026, 12, 3, 10, 0, 0)},
       {"-rw-r--r--   1 ftp      ftp             7 Dec  3  1998  leading blank", " leading blank", false, 7,
        UtcSeconds(1998, 12, 3, 0, 0, 0)},
-      // symlink: the link's own name
-      {"lrwxrwxrwx   1 ftp      ftp            11 Mar 01  2021 current -> _MARCHE.EXE", "current", false, 11,
+      // symlink: the link's own name, no size (11 is the link's, not the file's)
+      {"lrwxrwxrwx   1 ftp      ftp            11 Mar 01  2021 current -> _MARCHE.EXE", "current", false, -1,
+       UtcSeconds(2021, 3, 1, 0, 0, 0)},
+      // " -> " only ends the name of a link
+      {"-rw-r--r--   1 ftp      ftp             7 Mar 01  2021 a -> b", "a -> b", false, 7,
        UtcSeconds(2021, 3, 1, 0, 0, 0)},
       // no group column, ACL marker after the permissions
       {"-rw-r--r--+ 1 owner 99 Dec 10 23:59 x", "x", false, 99, UtcSeconds(2026, 12, 10, 23, 59, 0)},
       {"-rw-r--r-- 1 owner 99 Dec 10 23:59 x", "x", false, 99, UtcSeconds(2026, 12, 10, 23, 59, 0)},
-      // device: split "major, minor"
-      {"crw-rw-rw-   1 root     root       1,   3 Dec 01  2020 null", "null", false, 3,
+      // device: split "major, minor", which is no size
+      {"crw-rw-rw-   1 root     root       1,   3 Dec 01  2020 null", "null", false, -1,
        UtcSeconds(2020, 12, 1, 0, 0, 0)},
       // "." and ".." are parsed; the finder drops them
       {"drwxr-xr-x   2 root     root         4096 Dec 01 10:00 .", ".", true, -1, UtcSeconds(2026, 12, 1, 10, 0, 0)},

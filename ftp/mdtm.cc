@@ -4,12 +4,18 @@
 
 namespace {
 
+bool AllDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The value of a short run of digits (the fields are four digits at most, so
+// the value cannot overflow).
 std::optional<int> Digits(std::string_view s) {
+  if (!AllDigits(s)) return std::nullopt;
   int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
+  for (char c : s) v = v * 10 + (c - '0');
   return v;
 }
 
@@ -19,7 +25,8 @@ std::optional<int64_t> ParseTimestamp14(std::string_view text) {
   if (text.size() < 14) return std::nullopt;
   std::string_view rest = text.substr(14);
   if (!rest.empty()) {
-    if (rest[0] != '.' || rest.size() < 2 || !Digits(rest.substr(1))) return std::nullopt;
+    // The fraction of a second may have any number of digits; only its form counts.
+    if (rest[0] != '.' || rest.size() < 2 || !AllDigits(rest.substr(1))) return std::nullopt;
   }
   auto year = Digits(text.substr(0, 4));
   auto month = Digits(text.substr(4, 2));

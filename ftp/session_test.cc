@@ -107,12 +107,13 @@ TEST_F(RealServer, TheRunsSequence) {
   std::vector<std::string> commands = LoggedCommands(server_);
   std::vector<std::string> verbs;
   for (const auto& c : commands) verbs.push_back(c.substr(0, c.find(' ')));
-  std::vector<std::string> expected = {"USER", "PASS", "TYPE", "PORT", "LIST", "PORT", "LIST",  "MDTM",
-                                       "TYPE", "SIZE", "PORT", "RETR", "QUIT"};
+  // Listings go in ASCII, the type of a fresh session; the listing gave the
+  // size, so no SIZE.
+  std::vector<std::string> expected = {"USER", "PASS", "PORT", "LIST", "PORT", "LIST", "MDTM",
+                                       "TYPE", "PORT", "RETR", "QUIT"};
   EXPECT_EQ(verbs, expected);
-  EXPECT_EQ(commands[2], "TYPE A");
-  EXPECT_EQ(commands[8], "TYPE I");
-  EXPECT_EQ(commands[7], "MDTM _MARCHE.EXE");
+  EXPECT_EQ(commands[6], "MDTM _MARCHE.EXE");
+  EXPECT_EQ(commands[7], "TYPE I");
 }
 
 TEST_F(RealServer, AnonymousLogin) {

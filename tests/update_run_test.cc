@@ -155,13 +155,14 @@ TEST_F(UpdateRunTest, EmptyOrMissingRemotePathEndsTheRun) {
   }
 }
 
-TEST_F(UpdateRunTest, DownloadFailureKeepsTheOldFile) {
+TEST_F(UpdateRunTest, FailedDownloadIsLoggedAndReportedAsNotDownloaded) {
   PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
   FENDORIN_START_FTP_SERVER(server, Account(root_));
   // The local folder does not exist: the download cannot be written.
   UpdateRunResult r = RunUpdateProgram(NamedRun(*server, game_ + "missing/", "01/01/1998"));
   ExpectOneMessage(r, 0);
   ExpectLogLine(r.log, kFailedGet, ";");
+  EXPECT_FALSE(FileExists(game_ + "missing"));
 }
 
 TEST_F(UpdateRunTest, ExistingLocalFileIsReplaced) {
@@ -221,7 +222,10 @@ TEST_F(UpdateRunTest, AnonymousIgnoresTheGivenAccount) {
   std::vector<std::string> commands = server->Commands();
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands[0], "USER anonymous");
-  for (const std::string& c : commands) EXPECT_EQ(c.find("someone"), std::string::npos) << c;
+  for (const std::string& c : commands) {
+    EXPECT_EQ(c.find("someone"), std::string::npos) << c;
+    EXPECT_EQ(c.find("wrong"), std::string::npos) << c;
+  }
 }
 
 TEST_F(UpdateRunTest, RefusedLoginShowsTheServersTextAndLogsNothing) {
@@ -237,13 +241,21 @@ TEST_F(UpdateRunTest, RefusedLoginShowsTheServersTextAndLogsNothing) {
 
 TEST_F(UpdateRunTest, UnreachableServerAndHttpUrlFailTheConnection) {
   FENDORIN_START_FTP_SERVER(server, Account(root_));
-  for (std::string address : {std::string("http://") + server->host() + "/", std::string("127.0.0.1:1")}) {
+  struct {
+    std::string address, box;  // the box: caption, then the exception's text
+  } cases[] = {
+      // An http URL leaves no FTP host: connecting to the empty name fails.
+      {"http://" + server->host() + "/", "Fendorin: The server name or address could not be resolved.\n"},
+      // Only the host counts, so this is port 21 of 127.0.0.1.
+      {"127.0.0.1:1", "Fendorin: "},
+  };
+  for (const auto& c : cases) {
     UpdateRun run = NamedRun(*server, game_, "01/01/1998");
-    run.server = address;
+    run.server = c.address;
     UpdateRunResult r = RunUpdateProgram(run);
     ExpectOneMessage(r, kFailed);
-    EXPECT_FALSE(FileExists(r.cwd + "/log.txt")) << address;
-    EXPECT_NE(r.err.find("Fendorin"), std::string::npos) << address << ": " << r.err;
+    EXPECT_FALSE(FileExists(r.cwd + "/log.txt")) << c.address;
+    EXPECT_NE(r.err.find(c.box), std::string::npos) << c.address << ": " << r.err;
   }
   // The http server itself was never asked.
   EXPECT_TRUE(server->Commands().empty());

@@ -12,7 +12,7 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${BUILD_DIR:-$ROOT/build}
+BUILD=$(realpath -m "${BUILD_DIR:-$ROOT/build}")
 PYTHON=/usr/bin/python3  # the system's, which has pyftpdlib
 
 say() { printf '\n== %s\n' "$*"; }
@@ -22,9 +22,9 @@ if [[ ! -x $BUILD/Fendorin || ! -x $BUILD/hostwnd ]]; then
   say "Building Fendorin and hostwnd in $BUILD"
   if [[ ! -f $BUILD/CMakeCache.txt ]]; then
     if command -v ninja >/dev/null; then
-      cmake -S "$ROOT" -B "$BUILD" -G Ninja
+      cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     else
-      cmake -S "$ROOT" -B "$BUILD"
+      cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
   fi
   cmake --build "$BUILD" -j2 --target Fendorin hostwnd
@@ -34,6 +34,7 @@ if [[ $(id -u) -ne 0 && -z ${FENDORIN_DEMO_NETNS:-} ]]; then
   # Port 21 without privileges: become root of a user namespace with a
   # network of its own, where only loopback exists.
   command -v unshare >/dev/null || die "needs root, or unshare (util-linux) for a private network"
+  echo "not root: the FTP server and Fendorin run in a private network (unshare -rn), where port 21 is free to take"
   export FENDORIN_DEMO_NETNS=1
   exec unshare -rn "$BASH" "${BASH_SOURCE[0]}" "$@"
 fi
@@ -62,12 +63,24 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 printf 'MZ\x90\x00 _MARCHE.EXE sample build %s\n' "$(date +%F)" >"$SERVED/_MARCHE.EXE"
 touch "$SERVED/_MARCHE.EXE"  # last written now: later than 15/07/1998
 
+if [[ -n ${DISPLAY:-} ]] && { ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; }; then
+  # A slow server keeps each status of the progress window up long enough to read.
+  DELAY_MS=${FENDORIN_DEMO_REPLY_DELAY_MS:-250}
+  WINDOWS="the progress window shows on display $DISPLAY (the server waits ${DELAY_MS} ms before each reply, so that each status can be read)"
+else
+  WINDOWS="no display: the progress window's status lines (and any message box) are printed on the console"
+  # A display over TCP (ssh -X) cannot be reached from the private network.
+  [[ -z ${DISPLAY:-} ]] || WINDOWS="display $DISPLAY cannot be reached; ${WINDOWS#no display: }"
+  unset DISPLAY
+  DELAY_MS=${FENDORIN_DEMO_REPLY_DELAY_MS:-0}
+fi
+
 say "Starting the FTP server (account demo/demo) serving $SERVED"
 HOST=
 for n in $(seq 2 254); do
   rm -f "$WORK/ready"
   "$PYTHON" "$ROOT/tests/ftpd.py" --host "127.0.0.$n" --port 21 --root "$SERVED" \
-    --user demo --password demo --ready-file "$WORK/ready" 2>"$WORK/ftpd.err" &
+    --user demo --password demo --reply-delay-ms "$DELAY_MS" --ready-file "$WORK/ready" 2>"$WORK/ftpd.err" &
   SERVER_PID=$!
   for _ in $(seq 100); do
     [[ -f $WORK/ready ]] && break
@@ -83,24 +96,22 @@ for n in $(seq 2 254); do
   grep -q "Address already in use" "$WORK/ftpd.err" || { cat "$WORK/ftpd.err" >&2; die "the FTP server did not start"; }
 done
 [[ -n $HOST ]] || die "no loopback address with a free port 21"
-echo "listening on $HOST:21"
-
-if [[ -n ${DISPLAY:-} ]] && { ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; }; then
-  echo "windows on display $DISPLAY"
-else
-  unset DISPLAY
-  echo "no display: windows fall back to the console"
-fi
+echo "listening on $HOST:21; it serves _MARCHE.EXE, last written now"
+echo "$WINDOWS"
 
 # One run as the game starts it; prints hostwnd's report and the new log line.
 run() {
-  local ref_date=$1 expected=$2
-  say "Fendorin $HOST demo demo / $GAME/ $ref_date /w:HHHH /quiet"
+  local ref_date=$1 expected=$2 title=$3
+  say "$title"
+  echo "hostwnd (the game's stand-in) starts, with its window's handle for HHHH:"
+  echo "  Fendorin $HOST demo demo / $GAME/ $ref_date /w:HHHH /quiet"
+  [[ -n ${DISPLAY:-} ]] || echo "-- the progress window, on the console:"
   local report
   report=$(cd "$GAME" && "$BUILD/hostwnd" --timeout 120 -- \
     "$BUILD/Fendorin" "$HOST" demo demo / "$GAME/" "$ref_date" "/w:%HWND%" /quiet) || true
+  echo "-- what hostwnd's window received:"
   printf '%s\n' "$report"
-  echo "-- last line of log.txt:"
+  echo "-- last line of $GAME/log.txt:"
   if [[ -f $GAME/log.txt ]]; then
     tail -n 1 "$GAME/log.txt" | iconv -f CP1252 -t UTF-8 | tr -d '\r'
   else
@@ -109,11 +120,13 @@ run() {
   grep -qF "$expected" <<<"$report" || die "expected the message: $expected"
 }
 
-run 15/07/1998 "wParam=1 (downloaded)"
+run 15/07/1998 "wParam=1 (downloaded)" \
+  "Run 1: reference date 15/07/1998, the server's copy is newer: it is downloaded"
 cmp -s "$SERVED/_MARCHE.EXE" "$GAME/_MARCHE.EXE" || die "the downloaded file differs from the served one"
 echo "-- $GAME/_MARCHE.EXE is the server's copy ($(stat -c %s "$GAME/_MARCHE.EXE") bytes)"
 
-run "$(date -d tomorrow +%d/%m/%Y)" "wParam=0 (not downloaded)"
+run "$(date -d tomorrow +%d/%m/%Y)" "wParam=0 (not downloaded)" \
+  "Run 2: reference date tomorrow, the server's copy is not newer: not downloaded"
 grep -q "NON scaricato (file gi" <(tail -n 1 "$GAME/log.txt") || die "expected the 'already downloaded' line"
 
-say "Done: one download, then 'already downloaded'."
+say "Done: one download (\"Scaricato\"), then 'already downloaded' (\"NON scaricato (file già scaricato)\")."

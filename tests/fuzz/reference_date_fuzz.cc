@@ -1,4 +1,4 @@
-// The reference date: either invalid (-1) or a moment that is local midnight.
+// The reference date: either invalid (-1) or the moment a local day begins.
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -21,7 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::time_t tt = v;
   std::tm tm{};
   if (!localtime_r(&tt, &tm)) std::abort();
-  if (tm.tm_hour != 0 || tm.tm_min != 0 || tm.tm_sec != 0) std::abort();
+  // Local midnight (when the end of summer time repeats midnight, as in Rome on
+  // 1 October 1972, either one); where the start of summer time skips midnight
+  // (Rome, 3 June 1973), the first moment of that day, one second after the
+  // day before ended.
+  const bool midnight = tm.tm_hour == 0 && tm.tm_min == 0 && tm.tm_sec == 0;
+  if (!midnight) {
+    std::time_t before = tt - 1;
+    std::tm prev{};
+    if (!localtime_r(&before, &prev)) std::abort();
+    if (prev.tm_yday == tm.tm_yday && prev.tm_year == tm.tm_year) std::abort();
+  }
   if (!IsLater(CTime(v + 1), t) || IsLater(t, t)) std::abort();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "tests/support/update_run.h"
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -14,13 +16,22 @@ std::vector<std::string> UpdateArguments(const UpdateRun& run) {
   return args;
 }
 
-UpdateRunResult RunUpdateProgram(const UpdateRun& run) {
-  UpdateRunResult result;
-  result.cwd = run.cwd.empty() ? MakeTempDir("run") : run.cwd;
-  std::string report_path = MakeTempDir("hostwnd") + "/report";
+namespace {
 
+// hostwnd with the program, ready to start, and where its report will be.
+struct Prepared {
+  std::vector<std::string> argv;
   ProcessOptions options;
-  options.cwd = result.cwd;
+  std::string cwd, report_path;
+};
+
+Prepared Prepare(const UpdateRun& run) {
+  Prepared p;
+  p.cwd = run.cwd.empty() ? MakeTempDir("run") : run.cwd;
+  p.report_path = MakeTempDir("hostwnd") + "/report";
+
+  ProcessOptions& options = p.options;
+  options.cwd = p.cwd;
   options.env_set = run.env_set;
   options.env_unset = run.env_unset;
   if (!options.env_set.count("XDG_RUNTIME_DIR")) options.env_set["XDG_RUNTIME_DIR"] = MakeTempDir("xdg");
@@ -30,16 +41,20 @@ UpdateRunResult RunUpdateProgram(const UpdateRun& run) {
     options.env_set["DISPLAY"] = run.display;
 
   double seconds = std::chrono::duration<double>(run.limit).count();
-  std::vector<std::string> argv = {BinaryDir() + "/hostwnd", "--raw", "--output", report_path,
-                                   "--timeout", std::to_string(seconds), "--",
-                                   run.program.empty() ? BinaryDir() + "/Fendorin" : run.program};
-  for (const std::string& a : UpdateArguments(run)) argv.push_back(a);
-  // hostwnd ends the program at the limit itself; ours is only a backstop.
-  RunResult r = RunProcess(argv, options, run.limit + std::chrono::seconds(30));
+  p.argv = {BinaryDir() + "/hostwnd", "--raw", "--output", p.report_path,
+            "--timeout", std::to_string(seconds), "--",
+            run.program.empty() ? BinaryDir() + "/Fendorin" : run.program};
+  for (const std::string& a : UpdateArguments(run)) p.argv.push_back(a);
+  return p;
+}
+
+UpdateRunResult Collect(const Prepared& p, const RunResult& r) {
+  UpdateRunResult result;
+  result.cwd = p.cwd;
   result.exit_code = r.exit_code;
   result.out = r.out;
   result.err = r.err;
-  result.report = FileExists(report_path) ? ReadFile(report_path) : "";
+  result.report = FileExists(p.report_path) ? ReadFile(p.report_path) : "";
   if (result.report.empty())
     throw std::runtime_error("hostwnd gave no report (exit " + std::to_string(r.exit_code) + "): " + r.err);
 
@@ -65,4 +80,36 @@ UpdateRunResult RunUpdateProgram(const UpdateRun& run) {
   std::string log_path = result.cwd + "/log.txt";
   result.log = FileExists(log_path) ? ReadFile(log_path) : "";
   return result;
+}
+
+}  // namespace
+
+UpdateRunResult RunUpdateProgram(const UpdateRun& run) {
+  Prepared p = Prepare(run);
+  // hostwnd ends the program at the limit itself; ours is only a backstop.
+  return Collect(p, RunProcess(p.argv, p.options, run.limit + std::chrono::seconds(30)));
+}
+
+struct BackgroundUpdateRun::Started {
+  Prepared prepared;
+  Process process;
+  explicit Started(Prepared p) : prepared(std::move(p)), process(prepared.argv, prepared.options) {}
+};
+
+BackgroundUpdateRun::BackgroundUpdateRun(const UpdateRun& run)
+    : started_(std::make_unique<Started>(Prepare(run))) {}
+
+BackgroundUpdateRun::~BackgroundUpdateRun() = default;
+
+bool BackgroundUpdateRun::Running() { return started_->process.Running(); }
+
+UpdateRunResult BackgroundUpdateRun::Finish(std::chrono::milliseconds limit) {
+  Process& process = started_->process;
+  std::optional<int> code = process.Wait(limit);
+  if (!code) {
+    // Ending hostwnd ends the program with it and still gives the report.
+    process.Kill(SIGTERM);
+    code = process.Wait(std::chrono::seconds(10));
+  }
+  return Collect(started_->prepared, {code.value_or(-1), process.Stdout(), process.Stderr()});
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,26 @@ struct UpdateRunResult {
 // private XDG_RUNTIME_DIR of its own (unless env_set names one), so parallel
 // runs never share a window folder. Throws when hostwnd gives no report.
 UpdateRunResult RunUpdateProgram(const UpdateRun& run);
+
+// The same run started in the background, for tests that act on its windows
+// while it works (press a key in its message box, take a screenshot).
+class BackgroundUpdateRun {
+ public:
+  explicit BackgroundUpdateRun(const UpdateRun& run);
+  ~BackgroundUpdateRun();  // kills a run still going
+  BackgroundUpdateRun(const BackgroundUpdateRun&) = delete;
+  BackgroundUpdateRun& operator=(const BackgroundUpdateRun&) = delete;
+
+  // Whether hostwnd (and so the program) is still running.
+  bool Running();
+  // Waits for the end (killing hostwnd after `limit`) and collects what
+  // RunUpdateProgram returns.
+  UpdateRunResult Finish(std::chrono::milliseconds limit);
+
+ private:
+  struct Started;
+  std::unique_ptr<Started> started_;
+};
 
 // The argument vector that RunUpdateProgram passes for `run`.
 std::vector<std::string> UpdateArguments(const UpdateRun& run);

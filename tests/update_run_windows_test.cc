@@ -1,0 +1,181 @@
+// The update run with a display, under Xvfb (no window manager): the real
+// program through hostwnd, its progress window and its message box as the
+// user sees them. Screenshots go to the artefacts folder.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ftp_server.h"
+#include "tests/support/process.h"
+#include "tests/support/update_run.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kUpdateDone = 1125;
+constexpr uint32_t kFailed = 0xFFFFFFFF;
+
+UpdateRun EnglishRun(const Xvfb& x, const std::string& server) {
+  UpdateRun run;
+  run.server = server;
+  run.user = "brivanto";
+  run.password = "s3cret";
+  run.remote_path = "/";
+  run.local_dir = MakeTempDir("game") + "/";
+  run.ref_date = "01/01/1998";
+  run.env_set = {{"TZ", "Europe/Rome"}, {"LANG", "en_US.UTF-8"}};
+  run.env_unset = {"LC_ALL", "LC_MESSAGES"};
+  run.display = x.display();
+  return run;
+}
+
+// A loopback address on which nothing accepts port 21, so connecting is refused.
+std::string AddressWithNothingListening() {
+  for (int n = 200; n < 250; ++n) {
+    std::string address = "127.0." + std::to_string(n) + ".1";
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(21);
+    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+    bool refused = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+    close(fd);
+    if (refused) return address;
+  }
+  return "";
+}
+
+struct FailureCase {
+  const char* name;
+  bool refused_login;  // else nothing listens at the address
+};
+
+class FailedConnectionWindows : public testing::TestWithParam<FailureCase> {};
+
+// The box reports the exception while the progress window is still up; the
+// run waits for it, and only closing it lets the run end with -1.
+TEST_P(FailedConnectionWindows, BoxBlocksTheRunUntilEnterThenOneFailureMessage) {
+  const FailureCase& c = GetParam();
+  Xvfb x;
+  ASSERT_TRUE(x.started());
+  std::unique_ptr<FtpServer> server;
+  std::string address;
+  if (c.refused_login) {
+    FtpServerOptions o;
+    o.root = MakeTempDir("served");
+    o.user = "brivanto";
+    o.password = "other";
+    FtpServerStart start = FtpServer::Start(o);
+    if (!start.server && start.skip) GTEST_SKIP() << start.reason;
+    ASSERT_TRUE(start.server) << start.reason;
+    server = std::move(start.server);
+    address = server->host();
+  } else {
+    address = AddressWithNothingListening();
+    ASSERT_FALSE(address.empty());
+  }
+
+  BackgroundUpdateRun run(EnglishRun(x, address));
+  std::optional<std::string> progress = x.WaitForWindow("Waiting...", 15s);
+  ASSERT_TRUE(progress) << "no progress window";
+  std::optional<std::string> box = x.WaitForWindow("Fendorin", 15s);
+  ASSERT_TRUE(box) << "no message box";
+  EXPECT_EQ(x.WindowName(*box), "Fendorin");
+
+  // The progress window owns the box (a window manager keeps the box above
+  // it); the box is centred on the screen.
+  char owner[32];
+  std::snprintf(owner, sizeof owner, "0x%lx", std::stoul(*progress));
+  EXPECT_NE(x.Property(*box, "WM_TRANSIENT_FOR").find(owner), std::string::npos);
+  Xvfb::Geometry bg = x.WindowGeometry(*box);
+  EXPECT_NEAR(bg.x + bg.width / 2, 512, 2);
+  EXPECT_NEAR(bg.y + bg.height / 2, 384, 2);
+  std::string shot = x.Screenshot(std::string("update_run_box_") + c.name);
+  GreyImage image = ReadGreyArea(shot, bg.x, bg.y, bg.width, bg.height);
+  ASSERT_GT(image.width, 0);
+  // The exception's text is one line beside the icon; string 109, which
+  // stands in for a missing text, would be two.
+  EXPECT_EQ(image.DarkRowRuns(60, 0, bg.width - 60, bg.height / 2), 1);
+
+  // Nothing moves on while the box is open: the program is still running,
+  // its progress window still up.
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(run.Running()) << "the run went on behind the box";
+  EXPECT_TRUE(x.WaitForWindow("Waiting...", 0ms));
+  EXPECT_TRUE(x.WaitForWindow("Fendorin", 0ms));
+
+  x.Key("Return");
+  UpdateRunResult r = run.Finish(30s);
+  ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
+  EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_FALSE(FileExists(r.cwd + "/log.txt"));
+  EXPECT_TRUE(x.WaitForNoWindow("Waiting...", 2s));
+  EXPECT_TRUE(x.WaitForNoWindow("Fendorin", 2s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailedConnectionWindows,
+                         testing::Values(FailureCase{"nothing_listens", false},
+                                         FailureCase{"refused_login", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With a slow server every phase of a whole run stays on the screen long
+// enough to be seen: the status line changes as the run goes on.
+TEST(SuccessfulRunWindows, StatusLineFollowsThePhases) {
+  Xvfb x;
+  ASSERT_TRUE(x.started());
+  FtpServerOptions o;
+  o.root = MakeTempDir("served");
+  o.user = "brivanto";
+  o.password = "s3cret";
+  o.reply_delay_ms = 700;
+  PutServedFile(o.root, "_MARCHE.EXE", "MZ new copy", 2000000000);
+  FENDORIN_START_FTP_SERVER(server, o);
+
+  BackgroundUpdateRun run(EnglishRun(x, server->host()));
+  std::optional<std::string> progress = x.WaitForWindow("Waiting...", 15s);
+  ASSERT_TRUE(progress);
+  Xvfb::Geometry g = x.WindowGeometry(*progress);
+
+  // Screenshots until the run ends; a sample is kept when the window shows a
+  // status that differs from the one before.
+  std::vector<std::string> kept;
+  std::vector<unsigned char> previous;
+  for (int k = 1; k <= 20; ++k)  // those of an earlier run
+    std::remove((ArtifactDir() + "/update_run_status_" + std::to_string(k) + ".png").c_str());
+  for (int i = 0; run.Running() && i < 400; ++i) {
+    std::string shot = x.Screenshot("update_run_sample");
+    GreyImage image = ReadGreyArea(shot, g.x, g.y, g.width, g.height);
+    // Only a sample of the window itself (light grey), not of the bare screen after it.
+    bool window = image.width > 0 && image.DarkPixels(0, 0, g.width, g.height, 128) < g.width * g.height / 4;
+    bool status = window && image.DarkPixels(0, 0, g.width, g.height) > 0;
+    if (status && image.pixels != previous) {
+      previous = image.pixels;
+      kept.push_back(ArtifactDir() + "/update_run_status_" + std::to_string(kept.size() + 1) + ".png");
+      std::rename(shot.c_str(), kept.back().c_str());
+    }
+  }
+  std::remove((ArtifactDir() + "/update_run_sample.png").c_str());
+  UpdateRunResult r = run.Finish(60s);
+  ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
+  EXPECT_EQ(r.messages[0].wparam, 1u);
+  // Connecting, checking, downloading and closing each hold the screen for
+  // at least one reply of the server.
+  EXPECT_GE(kept.size(), 3u) << "distinct status lines seen";
+  for (const std::string& k : kept) std::printf("status screenshot: %s\n", k.c_str());
+  EXPECT_TRUE(x.WaitForNoWindow("Waiting...", 2s));
+}
+
+}  // namespace
