@@ -1,6 +1,5 @@
 #include "ftp/atomic_file.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/process.h"
+
 namespace {
 
 std::string FreshDir() {
@@ -17,15 +18,6 @@ std::string FreshDir() {
   mkdir(base.c_str(), 0755);
   std::string tmpl = base + "/atomic-XXXXXX";
   return mkdtemp(tmpl.data());
-}
-
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  while (dirent* e = readdir(d))
-    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-  closedir(d);
-  return names;
 }
 
 std::string Read(const std::string& path) {
@@ -47,7 +39,7 @@ TEST(AtomicFile, CommitReplacesAndLeavesNothingElse) {
   EXPECT_EQ(Read(path), "old") << "untouched until commit";
   ASSERT_TRUE(f.Commit(true));
   EXPECT_EQ(Read(path), "new bytes");
-  EXPECT_EQ(Names(dir), std::set<std::string>{"_MARCHE.EXE"});
+  EXPECT_EQ(FolderEntries(dir), std::set<std::string>{"_MARCHE.EXE"});
 }
 
 TEST(AtomicFile, DiscardLeavesOldFileAndNoTemp) {
@@ -60,7 +52,7 @@ TEST(AtomicFile, DiscardLeavesOldFileAndNoTemp) {
     ASSERT_TRUE(f.Write("partial", 7));
   }  // destroyed without commit
   EXPECT_EQ(Read(path), "old");
-  EXPECT_EQ(Names(dir), std::set<std::string>{"f"});
+  EXPECT_EQ(FolderEntries(dir), std::set<std::string>{"f"});
 }
 
 TEST(AtomicFile, NoReplaceKeepsExistingFile) {
@@ -72,7 +64,7 @@ TEST(AtomicFile, NoReplaceKeepsExistingFile) {
   ASSERT_TRUE(f.Write("new", 3));
   EXPECT_FALSE(f.Commit(false));
   EXPECT_EQ(Read(path), "old");
-  EXPECT_EQ(Names(dir), std::set<std::string>{"f"});
+  EXPECT_EQ(FolderEntries(dir), std::set<std::string>{"f"});
 
   std::string fresh = dir + "/g";
   AtomicFile g;
@@ -111,7 +103,7 @@ TEST(AtomicFile, TargetThatIsAFolderFailsAndStays) {
   ASSERT_TRUE(f.Write("new", 3));
   EXPECT_FALSE(f.Commit(true));
   EXPECT_EQ(Read(path + "/inside"), "x");
-  EXPECT_EQ(Names(dir), std::set<std::string>{"sub"});
+  EXPECT_EQ(FolderEntries(dir), std::set<std::string>{"sub"});
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // real server will not produce on purpose. Every case checks the result, that
 // no exception leaves an operation that promises none, and that a failed
 // download leaves the old local file exactly as it was and nothing beside it.
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "ftp/civil_time.h"
 #include "ftp/internet_session.h"
 #include "ftp/test_servers.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -25,15 +25,6 @@ const char kOldCopy[] = "the old copy, which must survive";
 // Generous for waits that must succeed, short for the ones that must time out.
 const InternetOptions kPatient{std::chrono::seconds(10), std::chrono::seconds(10)};
 const InternetOptions kImpatient{std::chrono::seconds(10), std::chrono::milliseconds(700)};
-
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  while (dirent* e = readdir(d))
-    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-  closedir(d);
-  return names;
-}
 
 CFtpConnection* Connect(CInternetSession& session, const TestServer& server) {
   return session.GetFtpConnection(server.host.c_str(), "game", "secret", static_cast<INTERNET_PORT>(server.port));
@@ -153,7 +144,7 @@ TEST_P(Download, ResultAndTheOldFile) {
   } else {
     EXPECT_TRUE(now == kOldCopy) << "the old copy became " << now.size() << " bytes";
   }
-  EXPECT_EQ(Names(folder), std::set<std::string>{"_MARCHE.EXE"}) << "no temporary file left";
+  EXPECT_EQ(FolderEntries(folder), std::set<std::string>{"_MARCHE.EXE"}) << "no temporary file left";
 }
 
 INSTANTIATE_TEST_SUITE_P(

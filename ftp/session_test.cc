@@ -1,5 +1,4 @@
 // The client against a real FTP server (pyftpdlib) on loopback.
-#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -15,6 +14,7 @@
 #include "ftp/civil_time.h"
 #include "ftp/internet_session.h"
 #include "ftp/test_servers.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -31,15 +31,6 @@ std::string RandomBytes(size_t n) {
 void SetFileTime(const std::string& path, int64_t t) {
   timeval tv[2] = {{static_cast<time_t>(t), 0}, {static_cast<time_t>(t), 0}};
   ASSERT_EQ(utimes(path.c_str(), tv), 0);
-}
-
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  while (dirent* e = readdir(d))
-    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-  closedir(d);
-  return names;
 }
 
 DWORD ConnectError(CInternetSession& session, const char* host, const char* user, const char* password, int port,
@@ -98,7 +89,7 @@ TEST_F(RealServer, TheRunsSequence) {
   ASSERT_TRUE(connection->GetFile(finder.GetFileName(), local.c_str(), FALSE, FILE_ATTRIBUTE_NORMAL,
                                   FTP_TRANSFER_TYPE_BINARY, 1));
   EXPECT_EQ(ReadFile(local), content_);
-  EXPECT_EQ(Names(local_), std::set<std::string>{"_MARCHE.EXE"});
+  EXPECT_EQ(FolderEntries(local_), std::set<std::string>{"_MARCHE.EXE"});
   finder.Close();
   session_.Close();
   session_.Close();  // idempotent
@@ -176,7 +167,7 @@ TEST_F(RealServer, FailedDownloadKeepsTheOldFile) {
   // Not allowed to replace.
   EXPECT_FALSE(connection->GetFile("_MARCHE.EXE", local.c_str(), TRUE));
   EXPECT_EQ(ReadFile(local), "the old copy");
-  EXPECT_EQ(Names(local_), std::set<std::string>{"_MARCHE.EXE"});
+  EXPECT_EQ(FolderEntries(local_), std::set<std::string>{"_MARCHE.EXE"});
   // A missing local folder.
   EXPECT_FALSE(connection->GetFile("_MARCHE.EXE", (local_ + "/no/such/x").c_str(), FALSE));
   // The session is still good.

@@ -1,5 +1,6 @@
 #include "tests/support/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -176,4 +177,14 @@ std::string ArtifactDir() {
   std::string dir = BinaryDir() + "/artifacts";
   mkdir(dir.c_str(), 0755);
   return dir;
+}
+
+std::set<std::string> FolderEntries(const std::string& dir) {
+  std::set<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (!d) throw std::runtime_error("cannot read the folder " + dir);
+  while (dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+  closedir(d);
+  return names;
 }

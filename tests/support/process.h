@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,7 @@ std::string MakeTempDir(const std::string& tag);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names in folder `dir`, without "." and "..".
+std::set<std::string> FolderEntries(const std::string& dir);
 // The artefacts folder (screenshots and the like): BinaryDir()/artifacts.
 std::string ArtifactDir();
