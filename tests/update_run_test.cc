@@ -246,8 +246,9 @@ TEST_F(UpdateRunTest, UnreachableServerAndHttpUrlFailTheConnection) {
   } cases[] = {
       // An http URL leaves no FTP host: connecting to the empty name fails.
       {"http://" + server->host() + "/", "Fendorin: The server name or address could not be resolved.\n"},
-      // Only the host counts, so this is port 21 of 127.0.0.1.
-      {"127.0.0.1:1", "Fendorin: "},
+      // Only the host counts, so this is port 21 of an address where no test
+      // server listens (they take 127.0.0.2 to 127.0.0.254).
+      {"127.0.1.254:1", "Fendorin: "},
   };
   for (const auto& c : cases) {
     UpdateRun run = NamedRun(*server, game_, "01/01/1998");
