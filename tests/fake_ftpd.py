@@ -36,13 +36,10 @@ Scenarios (what differs from a well-behaved server):
 import argparse
 import os
 import socket
-import sys
-import threading
 import time
 
-FILE_NAME = "_MARCHE.EXE"
-MDTM_TIME = "20261211153347"
-LIST_TIME = "Dec 23  1998"
+from scripted_ftpd import (FILE_NAME, MDTM_TIME, connect_data, data_address, listing_line,
+                           log_command, pattern, serve_forever)
 
 
 class Session:
@@ -60,20 +57,11 @@ class Session:
     def reply(self, line):
         self.send(line + "\r\n")
 
-    def log(self, line):
-        if self.args.log:
-            with open(self.args.log, "a") as f:
-                f.write(line + "\n")
-
     def size(self):
         return os.path.getsize(self.args.file) if self.args.file else self.args.size
 
     def connect_data(self, source_host=None):
-        family = socket.AF_INET6 if ":" in self.data_addr[0] else socket.AF_INET
-        s = socket.socket(family, socket.SOCK_STREAM)
-        s.bind((source_host or self.c.getsockname()[0], 0))
-        s.connect(self.data_addr)
-        return s
+        return connect_data(self.c, self.data_addr, source_host)
 
     def open_data(self):
         if self.early:
@@ -109,7 +97,7 @@ class Session:
             if not raw:
                 return
             line = raw.decode("latin-1").rstrip("\r\n")
-            self.log(line)
+            log_command(self.args.log, line)
             cmd, _, arg = line.partition(" ")
             cmd = cmd.upper()
             if not self.command(cmd, arg):
@@ -135,13 +123,8 @@ class Session:
         elif cmd == "QUIT":
             self.reply("221 Bye.")
             return False
-        elif cmd == "PORT":
-            p = arg.split(",")
-            self.data_addr = (".".join(p[:4]), int(p[4]) * 256 + int(p[5]))
-            self.port_ok()
-        elif cmd == "EPRT":
-            parts = arg.split(arg[0])
-            self.data_addr = (parts[2], int(parts[3]))
+        elif cmd in ("PORT", "EPRT"):
+            self.data_addr = data_address(cmd, arg)
             self.port_ok()
         elif cmd == "SIZE":
             if sc == "short_unannounced" or arg != FILE_NAME:
@@ -190,13 +173,13 @@ class Session:
                       b"drwxr-xr-x 2 ftp ftp 4096 Dec 01 10:00 ..\r\n")
             batch = []
             for i in range(self.args.entries):
-                batch.append("-rw-r--r--   1 ftp      ftp      %10d %s entry-%07d.dat\r\n" % (i, LIST_TIME, i))
+                batch.append(listing_line(i, "entry-%07d.dat" % i))
                 if len(batch) == 2000:
                     d.sendall("".join(batch).encode())
                     batch = []
             d.sendall("".join(batch).encode())
         else:
-            d.sendall(("-rw-r--r--   1 ftp      ftp      %10d %s %s\r\n" % (self.size(), LIST_TIME, FILE_NAME)).encode())
+            d.sendall(listing_line(self.size()).encode())
         d.close()
         self.reply("226 Directory send OK.")
 
@@ -248,14 +231,6 @@ class Session:
             intruder.close()
 
 
-def pattern(n):
-    block = bytes(range(256)) * 4096
-    out = bytearray()
-    while len(out) < n:
-        out += block
-    return bytes(out[:n])
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--scenario", default="normal")
@@ -270,29 +245,8 @@ def main():
     args = ap.parse_args()
     content = b"" if args.file else pattern(args.size)
 
-    family = socket.AF_INET6 if ":" in args.host else socket.AF_INET
-    srv = socket.socket(family, socket.SOCK_STREAM)
-    srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    srv.bind((args.host, args.port))
-    srv.listen(8)
-    host, port = srv.getsockname()[:2]
-    if args.ready_file:
-        tmp = args.ready_file + ".tmp"
-        with open(tmp, "w") as f:
-            f.write("%s %d\n" % (host, port))
-        os.rename(tmp, args.ready_file)
-
-    def serve(conn):
-        try:
-            Session(conn, args, content).run()
-        except (OSError, SystemExit):
-            pass
-        finally:
-            conn.close()
-
-    while True:
-        conn, _ = srv.accept()
-        threading.Thread(target=serve, args=(conn,), daemon=True).start()
+    serve_forever(args.host, args.port, args.ready_file,
+                  lambda conn: Session(conn, args, content).run(), (SystemExit,))
 
 
 if __name__ == "__main__":

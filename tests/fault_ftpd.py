@@ -25,15 +25,13 @@ reply:
 Once it listens it writes "HOST PORT" to the ready file.
 """
 import argparse
-import os
 import socket
-import threading
 import time
 
-FILE_NAME = "_MARCHE.EXE"
+from scripted_ftpd import (FILE_NAME, MDTM_TIME, connect_data, data_address, listing_line,
+                           log_command, pattern, serve_forever)
+
 FOLDER = "pub"
-MDTM_TIME = "20261211153347"
-LIST_TIME = "Dec 23  1998"
 FAULT_REPLIES = {
     "4xx": "450 Requested action not taken.",
     "5xx": "550 Requested action not taken.",
@@ -68,11 +66,6 @@ class Session:
         self.c.sendall((line + "\r\n").encode("latin-1"))
         return True
 
-    def log(self, line):
-        if self.args.log:
-            with open(self.args.log, "a") as f:
-                f.write(line + "\n")
-
     def run(self):
         try:
             self.reply("220 fault_ftpd.py ready.")
@@ -82,7 +75,7 @@ class Session:
                     return
                 line = raw.decode("latin-1").rstrip("\r\n")
                 self.step += 1
-                self.log(line)
+                log_command(self.args.log, line)
                 cmd, _, arg = line.partition(" ")
                 if not self.command(cmd.upper(), arg):
                     return
@@ -99,14 +92,9 @@ class Session:
         elif cmd == "QUIT":
             self.reply("221 Bye.")
             return False
-        elif cmd == "PORT":
-            p = arg.split(",")
-            self.data_addr = (".".join(p[:4]), int(p[4]) * 256 + int(p[5]))
-            self.reply("200 PORT command successful.")
-        elif cmd == "EPRT":
-            parts = arg.split(arg[0])
-            self.data_addr = (parts[2], int(parts[3]))
-            self.reply("200 EPRT command successful.")
+        elif cmd in ("PORT", "EPRT"):
+            self.data_addr = data_address(cmd, arg)
+            self.reply("200 %s command successful." % cmd)
         elif cmd == "SIZE":
             if arg == FILE_NAME:
                 self.reply("213 %d" % len(self.content))
@@ -123,10 +111,7 @@ class Session:
         return True
 
     def open_data(self):
-        s = socket.socket(socket.AF_INET6 if ":" in self.data_addr[0] else socket.AF_INET)
-        s.bind((self.c.getsockname()[0], 0))
-        s.connect(self.data_addr)
-        return s
+        return connect_data(self.c, self.data_addr)
 
     def list(self, arg):
         if arg not in (FOLDER, FILE_NAME):
@@ -135,8 +120,7 @@ class Session:
         if not self.reply("150 Here comes the directory listing."):
             return
         d = self.open_data()
-        d.sendall(("-rw-r--r--   1 ftp      ftp      %10d %s %s\r\n" %
-                   (len(self.content), LIST_TIME, FILE_NAME)).encode())
+        d.sendall(listing_line(len(self.content)).encode())
         d.close()
         self.c.sendall(b"226 Directory send OK.\r\n")
 
@@ -161,10 +145,6 @@ class Session:
             self.c.sendall(b"226 Transfer complete.\r\n")
 
 
-def pattern(n):
-    return bytes(i & 0xFF for i in range(n))
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--host", default="127.0.0.1")
@@ -179,31 +159,8 @@ def main():
     args = ap.parse_args()
     content = pattern(args.size)
 
-    srv = socket.socket(socket.AF_INET6 if ":" in args.host else socket.AF_INET)
-    srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    srv.bind((args.host, args.port))
-    srv.listen(8)
-    if args.ready_file:
-        tmp = args.ready_file + ".tmp"
-        with open(tmp, "w") as f:
-            f.write("%s %d\n" % srv.getsockname()[:2])
-        os.rename(tmp, args.ready_file)
-
-    def serve(conn):
-        try:
-            Session(conn, args, content).run()
-        except (OSError, EOFError):
-            pass
-        finally:
-            try:  # the reader made by makefile() would keep the socket open
-                conn.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
-            conn.close()
-
-    while True:
-        conn, _ = srv.accept()
-        threading.Thread(target=serve, args=(conn,), daemon=True).start()
+    serve_forever(args.host, args.port, args.ready_file,
+                  lambda conn: Session(conn, args, content).run(), (EOFError,))
 
 
 if __name__ == "__main__":
