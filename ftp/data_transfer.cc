@@ -1,5 +1,7 @@
 #include "ftp/data_transfer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "ftp/announced_size.h"
@@ -26,44 +28,51 @@ struct DataConnection {
   bool final_seen = false;
 };
 
-// Takes a connection already waiting on `listener` from the server's own
-// address; anyone else who found the port is turned away unread.
-std::optional<Socket> AcceptFromServer(Socket& listener, const SocketAddress& server,
-                                       std::chrono::milliseconds timeout) {
-  SocketAddress peer;
-  Socket data = listener.Accept(peer, timeout);
-  if (peer.SameHost(server)) return data;
+// Takes the connections already waiting on `listener`, without waiting for
+// more: the first from the server's own address, if any. Anyone else who found
+// the port is turned away unread.
+std::optional<Socket> AcceptPending(Socket& listener, const SocketAddress& server) {
+  while (WaitReadable(listener.fd(), -1, std::chrono::milliseconds(0)) == 0) {
+    SocketAddress peer;
+    std::optional<Socket> data;
+    try {
+      data = listener.Accept(peer, std::chrono::milliseconds(0));
+    } catch (const CInternetException&) {
+      return std::nullopt;  // the caller gone before it was taken
+    }
+    if (peer.SameHost(server)) return data;
+  }
   return std::nullopt;
 }
 
 // Waits for the server's data connection, reading control replies meanwhile.
 // A pending connection is taken before a reply that is ready at the same time:
 // a server may connect, send a short listing, close and confirm with 226
-// before the client looks, and the confirmation must not hide the data.
+// before the client looks, and the confirmation must not hide the data. Only
+// the server's replies count as progress: strangers knocking on the data port
+// cannot stretch the wait beyond the idle time-out.
 DataConnection AwaitDataConnection(ControlConnection& control, Socket& listener, TransferResult& result) {
+  using Clock = std::chrono::steady_clock;
   const SocketAddress server = control.PeerAddress();
+  auto deadline = Clock::now() + control.options().idle_timeout;
   for (;;) {
-    int ready = WaitReadable(listener.fd(), control.HasBufferedReply() ? -1 : control.fd(),
-                             control.HasBufferedReply() ? std::chrono::milliseconds(0)
-                                                        : control.options().idle_timeout);
-    if (ready == 0) {
-      if (std::optional<Socket> data = AcceptFromServer(listener, server, control.options().idle_timeout))
-        return {std::move(data), false};
-      continue;
-    }
-    if (ready < 0 && !control.HasBufferedReply()) {
-      control.MarkBroken();
-      throw CInternetException(ERROR_INTERNET_TIMEOUT);
+    if (std::optional<Socket> data = AcceptPending(listener, server)) return {std::move(data), false};
+    if (!control.HasBufferedReply()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      int ready = WaitReadable(listener.fd(), control.fd(), std::max(left, std::chrono::milliseconds(0)));
+      if (ready < 0) {
+        control.MarkBroken();
+        throw CInternetException(ERROR_INTERNET_TIMEOUT);
+      }
+      if (ready == 0) continue;
     }
     FtpReply reply = control.ReadReply();
+    deadline = Clock::now() + control.options().idle_timeout;
     if (!TakeReply(reply, result)) continue;
     if (reply.IsPositive()) {
       // Its handshake ended before the server could send the confirmation,
       // so a connection it made is in the listener's queue by now.
-      while (WaitReadable(listener.fd(), -1, std::chrono::milliseconds(0)) == 0) {
-        if (std::optional<Socket> data = AcceptFromServer(listener, server, control.options().idle_timeout))
-          return {std::move(data), true};
-      }
+      if (std::optional<Socket> data = AcceptPending(listener, server)) return {std::move(data), true};
     }
     // A final reply and no data connection: refused, or nothing was sent.
     result.refused = !reply.IsPositive();

@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadCase{"early_connect", false, true},         // data connection right after PORT
         DownloadCase{"data_before_150", false, true},       // all data before the 1xx reply
         DownloadCase{"login_at_user", true, true},          // 230 to USER already
-        DownloadCase{"no_mdtm", true, true}),
+        DownloadCase{"no_mdtm", true, true},
+        DownloadCase{"case_insensitive", true, true}),    // the listing names "_marche.exe"
     [](const ::testing::TestParamInfo<DownloadCase>& info) {
       return std::string(info.param.scenario) + (info.param.search_first ? "_AfterSearch" : "");
     });
@@ -304,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
     FakeServer, TimeSource,
     ::testing::Values(TimeCase{"normal", UtcSeconds(2026, 12, 11, 15, 33, 47)},     // MDTM
                       TimeCase{"mlst_only", UtcSeconds(2026, 12, 11, 15, 33, 47)},  // MLST where MDTM is unknown
+                      // MDTM under the name as listed, "_marche.exe"
+                      TimeCase{"case_insensitive", UtcSeconds(2026, 12, 11, 15, 33, 47)},
                       TimeCase{"no_mdtm", UtcSeconds(1998, 12, 23, 0, 0, 0)}),      // the listing's "Dec 23  1998"
     [](const ::testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.scenario); });
 

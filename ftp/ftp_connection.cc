@@ -1,3 +1,4 @@
+#include <new>
 #include <sys/stat.h>
 
 #include "ftp/announced_size.h"
@@ -54,11 +55,14 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL fail_if
     TransferResult result = RunActiveTransfer(
         *control, std::string("RETR ") + remote,
         [&file](const char* data, size_t n) { return file.Write(data, n); }, kDownloadBuffer);
+    // The size in the 150 reply counts stored bytes too.
     bool complete = result.completed && (!size || *size == result.received) &&
-                    (!result.announced || *result.announced == result.received);
+                    (!binary || !result.announced || *result.announced == result.received);
     if (!complete) return FALSE;  // `file` discards itself
     return file.Commit(!fail_if_exists) ? TRUE : FALSE;
   } catch (const CInternetException&) {
     return FALSE;  // the result is the only report GetFile makes
+  } catch (const std::bad_alloc&) {
+    return FALSE;  // no room for the buffer: as failed as any other download
   }
 }

@@ -10,13 +10,28 @@ namespace {
 // A listing is small per line; a modest buffer keeps the search light.
 constexpr size_t kListingBuffer = 64 * 1024;
 
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 // The path under which the server knows entry `name` of a search for `search`.
+// A search for a file lists the file itself, under the name the server stores
+// (servers on case-insensitive file systems answer "_MARCHE.EXE" with
+// "_marche.exe"); a search for a folder lists what it holds.
 std::string PathOfEntry(const std::string& search, const std::string& name) {
   if (search.empty()) return name;
   size_t slash = search.find_last_of('/');
   std::string base = slash == std::string::npos ? search : search.substr(slash + 1);
   std::string parent = slash == std::string::npos ? std::string() : search.substr(0, slash + 1);
-  if (base == name || search.find_first_of("*?") != std::string::npos) return parent + name;
+  if (SameNameIgnoringCase(base, name) || search.find_first_of("*?") != std::string::npos)
+    return parent + name;
   return search + (search.back() == '/' ? "" : "/") + name;
 }
 

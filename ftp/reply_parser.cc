@@ -62,7 +62,8 @@ bool ReplyParser::Line(std::string line) {
     error_ = "reply too long";
     return false;
   }
-  bool last = code == current_.code && line.size() > 3 && line[3] == ' ';
+  // The last line is the code and a blank, or the bare code with no text.
+  bool last = code == current_.code && (line.size() == 3 || line[3] == ' ');
   current_.lines.push_back(std::move(line));
   if (last) {
     in_multiline_ = false;

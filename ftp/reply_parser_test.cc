@@ -40,6 +40,7 @@ TEST(ReplyParser, CompleteRepliesWhateverTheSplit) {
         {150, {"150 Opening (12 bytes)"}},
         {226, {"226 Done"}}}},
       {"220-\r\n\r\n220 \r\n", {{220, {"220-", "", "220 "}}}},  // empty lines inside
+      {"226-Done\r\n226\r\n", {{226, {"226-Done", "226"}}}},      // ends with the bare code
   };
   for (const Case& c : cases) {
     for (size_t piece : {size_t{1}, size_t{2}, size_t{5}, c.bytes.size()}) {

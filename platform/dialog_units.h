@@ -22,5 +22,5 @@ struct PixelRect {
 };
 // A rectangle given in dialog units as x, y, width, height, in pixels. The
 // right and bottom edges are mapped, not the width and height, so that
-// neighbouring controls stay adjoining as on the original.
+// controls whose edges meet in dialog units still meet in pixels.
 PixelRect DialogRectToPixels(int x, int y, int cx, int cy, BaseUnits base);

@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dialog_units.h"
@@ -27,11 +30,27 @@ namespace {
 constexpr Fl_Font kDialogFont = FL_FREE_FONT;
 constexpr const char* kDialogFontName = " DejaVu Sans";
 constexpr int kDialogFontPixels = 11;
+// How long the program waits for the X server to accept it. A server that
+// takes the connection and never answers counts as no display after this.
+constexpr auto kOpenDisplayLimit = std::chrono::seconds(10);
 // How long showing a window waits for the server to map and expose it.
 constexpr auto kExposeLimit = std::chrono::seconds(3);
 
 Display* g_display = nullptr;
 BaseUnits g_base{6, 13};
+// The X server went away (closed, crashed, the session ended). Xlib would end
+// the process; here the windows stop drawing and the run goes on to its end,
+// so that the host still gets its message.
+bool g_lost = false;
+
+// A window can vanish between two requests (a window manager unmapping it);
+// the error that follows has nothing to tell the program.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int NoteLostDisplay(Display*) {
+  g_lost = true;
+  return 0;
+}
+void StayAfterLostDisplay(Display*, void*) { g_lost = true; }
 
 class FltkPeer;
 std::vector<FltkPeer*> g_live;   // every window object, to check owners
@@ -49,6 +68,7 @@ void Forget(std::vector<FltkPeer*>& list, FltkPeer* peer) {
 // draws everything damaged and waits until the server has done it: without an
 // event loop this is the only moment a change can reach the screen.
 void Settle() {
+  if (g_lost) return;
   Fl::check();
   Fl::flush();
   XSync(g_display, False);
@@ -242,7 +262,7 @@ class FltkPeer : public WindowPeer {
       Settle();
       return;
     }
-    if (window_->shown()) return;
+    if (window_->shown() || g_lost) return;
     if (!placed_) {  // centred on the screen, as dialogs start
       window_->position((Fl::w() - window_->w()) / 2, (Fl::h() - window_->h()) / 2);
       placed_ = true;
@@ -253,7 +273,7 @@ class FltkPeer : public WindowPeer {
     WaitUntilExposed();
     if (owner_ && IsLive(owner_) && owner_->window_->shown())
       XSetTransientForHint(g_display, fl_xid(window_.get()), fl_xid(owner_->window_.get()));
-    if (WaitCursorShown()) window_->cursor(FL_CURSOR_WAIT);
+    window_->cursor(WaitCursorShown() ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
     TakeFocus();
     Settle();
   }
@@ -285,13 +305,14 @@ class FltkPeer : public WindowPeer {
     *height = window_->h();
   }
 
+  // Ends early, as if cancelled, when the display is lost meanwhile.
   void RunModal() override {
     end_modal_ = false;
     if (!window_->shown()) {
       window_->set_modal();  // keeps the other windows from input while it runs
       Show(true);
     }
-    while (!end_modal_ && window_->shown()) Fl::wait(1.0);
+    while (!end_modal_ && !g_lost && window_->shown()) Fl::wait(1.0);
   }
 
   void EndModal() override { end_modal_ = true; }
@@ -330,6 +351,7 @@ class FltkPeer : public WindowPeer {
   // Gives the window the keyboard focus. Without a window manager nobody else
   // would, and Enter and Esc would go nowhere.
   void TakeFocus() {
+    if (g_lost) return;
     Window xid = fl_xid(window_.get());
     XWindowAttributes attributes;
     if (!xid || !XGetWindowAttributes(g_display, xid, &attributes) ||
@@ -340,7 +362,7 @@ class FltkPeer : public WindowPeer {
   }
 
   void SetCursor(bool wait) {
-    if (window_->shown()) window_->cursor(wait ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
+    if (window_->shown() && !g_lost) window_->cursor(wait ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
   }
 
  private:
@@ -365,7 +387,7 @@ class FltkPeer : public WindowPeer {
   // on either way.
   void WaitUntilExposed() {
     auto deadline = std::chrono::steady_clock::now() + kExposeLimit;
-    while (!drawn_ && std::chrono::steady_clock::now() < deadline) Fl::wait(0.05);
+    while (!drawn_ && !g_lost && std::chrono::steady_clock::now() < deadline) Fl::wait(0.05);
   }
 
   WindowEvents& events_;
@@ -448,13 +470,26 @@ WindowSpec MessageBoxSpec(std::string_view caption, std::string_view text) {
   return layout;
 }
 
+// XOpenDisplay has no time limit of its own, so it runs on a thread of its
+// own; one that never returns is left behind, blocked, until the process ends.
+Display* OpenDisplayWithin(std::chrono::seconds limit) {
+  auto opened = std::make_shared<std::promise<Display*>>();
+  std::future<Display*> display = opened->get_future();
+  std::thread([opened] { opened->set_value(XOpenDisplay(nullptr)); }).detach();
+  if (display.wait_for(limit) != std::future_status::ready) return nullptr;
+  return display.get();
+}
+
 }  // namespace
 
 bool OpenFltkDisplay() {
   if (g_display) return true;
-  g_display = XOpenDisplay(nullptr);
+  g_display = OpenDisplayWithin(kOpenDisplayLimit);
   if (!g_display) return false;
   fl_open_display(g_display);
+  XSetErrorHandler(IgnoreXError);
+  XSetIOErrorHandler(NoteLostDisplay);
+  XSetIOErrorExitHandler(g_display, StayAfterLostDisplay, nullptr);
   Fl::background(192, 192, 192);  // the classic dialog grey
   Fl::set_font(kDialogFont, kDialogFontName);
   fl_font(kDialogFont, kDialogFontPixels);
@@ -465,9 +500,11 @@ bool OpenFltkDisplay() {
 
 void CloseFltkDisplay() {
   if (!g_display) return;
-  fl_close_display();  // closes g_display too
+  if (!g_lost) fl_close_display();  // closes g_display too; a lost one has nothing to close
   g_display = nullptr;
 }
+
+bool FltkDisplayLost() { return g_lost; }
 
 std::unique_ptr<WindowPeer> CreateFltkWindowPeer(const DialogTemplate& templ, WindowEvents& events,
                                                  WindowPeer* owner) {

@@ -9,6 +9,9 @@
 // Opens the display named by DISPLAY and hands it to FLTK; false when there is none.
 bool OpenFltkDisplay();
 void CloseFltkDisplay();
+// Whether the X server went away after it was opened. The windows made on it
+// then do nothing, and new ones go to the console.
+bool FltkDisplayLost();
 
 std::unique_ptr<WindowPeer> CreateFltkWindowPeer(const DialogTemplate& templ, WindowEvents& events,
                                                  WindowPeer* owner);

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "platform/post_message.h"
 
@@ -97,7 +99,11 @@ std::optional<std::string> HostWindow::Receive(std::chrono::milliseconds timeout
     char buf[64];
     ssize_t n = recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
     if (n >= 0) return std::string(buf, static_cast<size_t>(n));
-    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return std::nullopt;
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      // A broken socket must not turn the caller's wait into a busy loop.
+      std::this_thread::sleep_until(deadline);
+      return std::nullopt;
+    }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;

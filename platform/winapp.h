@@ -21,7 +21,8 @@ class CWinApp {
   // Called once after the platform has set the fields below. Returning FALSE
   // means: do not run a message loop, go straight to ExitInstance.
   virtual BOOL InitInstance();
-  // Called once at the end; the result is the exit code.
+  // Called once at the end. The process exits with 0 whatever it returns:
+  // the host learns the outcome of a run only from the completion message.
   virtual int ExitInstance();
 
   // The busy cursor over the program's windows, counted: shown while the count

@@ -21,19 +21,19 @@ void CloseWindowSystem() {
   g_opened = false;
 }
 
-bool HaveDisplay() { return g_display; }
+bool HaveDisplay() { return g_display && !FltkDisplayLost(); }
 
 std::unique_ptr<WindowPeer> CreateWindowPeer(const DialogTemplate& templ, WindowEvents& events,
                                              WindowPeer* owner) {
-  if (g_display) return CreateFltkWindowPeer(templ, events, owner);
+  if (HaveDisplay()) return CreateFltkWindowPeer(templ, events, owner);
   return CreateConsoleWindowPeer(templ, events);
 }
 
 void RunMessageBox(std::string_view caption, std::string_view text, WindowPeer* owner) {
-  if (g_display)
+  if (HaveDisplay())
     RunFltkMessageBox(caption, text, owner);
   else
     RunConsoleMessageBox(caption, text);
 }
 
-WindowPeer* ActiveWindowPeer() { return g_display ? ActiveFltkWindow() : nullptr; }
+WindowPeer* ActiveWindowPeer() { return HaveDisplay() ? ActiveFltkWindow() : nullptr; }

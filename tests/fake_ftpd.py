@@ -31,6 +31,7 @@ Scenarios (what differs from a well-behaved server):
   big_listing      LIST sends --entries lines (plus "." and "..")
   no_mdtm          MDTM and MLST are unknown (502)
   mlst_only        MDTM unknown, MLST answers
+  case_insensitive stores the file as "_marche.exe" and takes names in any case
   ipv6             nothing; meant for --host ::1
 """
 import argparse
@@ -114,6 +115,8 @@ class Session:
 
     def command(self, cmd, arg):
         sc = self.args.scenario
+        if sc == "case_insensitive" and arg.upper() == FILE_NAME:
+            arg = FILE_NAME
         if cmd == "USER":
             self.reply("230 Welcome." if sc == "login_at_user" else "331 Password please.")
         elif cmd == "PASS":
@@ -179,7 +182,8 @@ class Session:
                     batch = []
             d.sendall("".join(batch).encode())
         else:
-            d.sendall(listing_line(self.size()).encode())
+            name = FILE_NAME.lower() if sc == "case_insensitive" else FILE_NAME
+            d.sendall(listing_line(self.size(), name).encode())
         d.close()
         self.reply("226 Directory send OK.")
 

@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
   }
   FILE* report = stdout;
   if (!options->output.empty()) {
-    report = std::fopen(options->output.c_str(), "w");
+    report = std::fopen(options->output.c_str(), "we");  // not inherited by the command
     if (!report) {
       std::fprintf(stderr, "hostwnd: cannot write %s: %s\n", options->output.c_str(), std::strerror(errno));
       return kExitOwnFailure;

@@ -44,7 +44,11 @@ CTime ReferenceTime(const CString& ref_date) {
   const std::string_view text = ref_date.str();
   const int day = ReadDecimal(Field(text, 0, 2));
   const int month = ReadDecimal(Field(text, 3, 2));
-  const int year = ReadDecimal(Field(text, 6, 4));
+  // The year is the last four characters of the ten-character field: 6..9 in
+  // a whole date, and still the year when the command line ended early in a
+  // shorter one.
+  const std::string_view field = text.substr(0, 10);
+  const int year = ReadDecimal(Field(field, field.size() > 4 ? field.size() - 4 : 0, 4));
   const int64_t carried_year = year + YearsCarried(month);
   if (year < kFirstYear || year > kLastYear || carried_year < kFirstYear ||
       carried_year > kLastYear)

@@ -13,9 +13,10 @@
 int ReadDecimal(std::string_view text);
 
 // Local midnight at the start of the day that `ref_date` ("dd/mm/yyyy") names:
-// day from characters 0-1, month from 3-4, year from 6-9 (the separators at 2
-// and 5 are not looked at; positions past the end of a shorter text add
-// nothing). Days and months out of range carry over (31/02/1999 is 3 March,
+// day from characters 0-1, month from 3-4, year from the last four of the
+// first ten (6-9 in a whole date). The separators at 2 and 5 are not looked
+// at, and positions past the end of a shorter text add nothing. Days and
+// months out of range carry over (31/02/1999 is 3 March,
 // 00/00/1999 is 30 November 1998). -1 when the year lies outside 1969..2039
 // before or after the months are carried, or the moment lies before the epoch
 // or past 2^31 - 1 seconds.

@@ -65,9 +65,11 @@ TEST_F(ReferenceTimeTest, IsLocalMidnightOfTheDateWithCarryOver) {
       {"UTC", "01/25/2037", -1},                  // January 2039, yet past 2^31 - 1
       {"UTC", "", -1},                            // nothing: year 0
       {"UTC", "ab/cd/efgh", -1},
-      {"UTC", "23/12/98", -1},                    // a two-digit year is year 98
-      {"UTC", "23/12", -1},                       // positions past the end add nothing
-      {"UTC", "1/1/1999", -1},                    // year from positions 6..9: "99"
+      {"UTC", "23/12/98", -1},                    // the last four characters: year 2
+      {"UTC", "23/12", -1},                       // year 3; nothing past the end
+      // A command line that ends inside the date: the year is its last four
+      // characters, the month "/1" reads as 0, so 1 December 1998.
+      {"UTC", "1/1/1999", 912470400},
   };
   for (const RefCase& c : cases) {
     Zone(c.zone);

@@ -51,9 +51,12 @@ struct RunState {
     if (wait_cursor) app.EndWaitCursor();
     wait_cursor = false;
   }
+  // The pointer goes first: the window deletes itself, and a way out that
+  // fails halfway must not destroy it twice.
   void DestroyProgress() {
-    if (progress) progress->DestroyWindow();
+    ProgressDialog* window = progress;
     progress = nullptr;
+    if (window) window->DestroyWindow();
   }
   void CloseFinder() {
     if (finder) finder->Close();

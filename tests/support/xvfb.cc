@@ -45,12 +45,14 @@ Xvfb::Xvfb() {
   if (!number.empty()) display_ = ":" + number;
 }
 
-Xvfb::~Xvfb() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status;
-    waitpid(pid_, &status, 0);
-  }
+Xvfb::~Xvfb() { Stop(); }
+
+void Xvfb::Stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
 }
 
 ProcessOptions Xvfb::Options() const {

@@ -18,6 +18,8 @@ class Xvfb {
   Xvfb& operator=(const Xvfb&) = delete;
 
   bool started() const { return !display_.empty(); }
+  // Ends the server now, as when a session closes under its programs.
+  void Stop();
   const std::string& display() const { return display_; }  // e.g. ":3"
   // Options that run a child on this display.
   ProcessOptions Options() const;
