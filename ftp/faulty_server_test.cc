@@ -230,6 +230,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------- endless and huge replies
 
+// A stranger that keeps knocking on the data port while the server never
+// connects must not keep the search waiting: the idle time-out counts from
+// the server's last word, not from the last knock.
+TEST(ThirdParty, KnockingCannotStretchTheWait) {
+  TestServer server = StartFake("knocking");
+  ASSERT_TRUE(server.process);
+  CInternetSession session;
+  session.SetTimeouts(kImpatient);
+  CFtpFileFind finder(Connect(session, server));
+  EXPECT_FALSE(finder.FindFile("_MARCHE.EXE"));
+  finder.Close();
+  session.Close();
+}
+
 TEST(EndlessGreeting, IsAProtocolErrorInBoundedMemory) {
   TestServer server = StartFake("endless_greeting");
   ASSERT_TRUE(server.process);

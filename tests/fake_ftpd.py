@@ -32,6 +32,9 @@ Scenarios (what differs from a well-behaved server):
   no_mdtm          MDTM and MLST are unknown (502)
   mlst_only        MDTM unknown, MLST answers
   case_insensitive stores the file as "_marche.exe" and takes names in any case
+  knocking         answers LIST with 150 but never connects; meanwhile another
+                   host (--third-party-host) connects to the data port again
+                   and again, until the client goes
   ipv6             nothing; meant for --host ::1
 """
 import argparse
@@ -160,8 +163,28 @@ class Session:
             self.early = self.connect_data()
         self.reply("200 Active data connection established.")
 
+    def knock_until_the_client_speaks(self):
+        self.c.settimeout(0.3)
+        try:
+            while True:
+                try:
+                    self.connect_data(self.args.third_party_host).close()
+                except OSError:
+                    pass  # the client no longer listens
+                try:
+                    self.c.recv(1, socket.MSG_PEEK)
+                    return  # a command, or the end of the connection
+                except socket.timeout:
+                    continue
+        finally:
+            self.c.settimeout(None)
+
     def list(self, arg):
         sc = self.args.scenario
+        if sc == "knocking":
+            self.reply("150 Here it comes.")
+            self.knock_until_the_client_speaks()
+            return
         if sc == "endless_list":
             self.reply("150 Here it comes.")
             self.endless()
