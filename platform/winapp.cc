@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -86,6 +87,9 @@ int AfxWinMain(int argc, char** argv) {
   app->cmd_line_ = CommandLineText(argc, argv);
   app->m_lpCmdLine = app->cmd_line_.c_str();
   app->m_pMainWnd = nullptr;
+  // A peer that went away (the X server, the FTP server) is a failed call to
+  // report, never a reason for the process to die before it posts its message.
+  std::signal(SIGPIPE, SIG_IGN);
   OpenWindowSystem();
   if (app->InitInstance()) {
     // No program of ours asks for a message loop: start-up always returns FALSE.
