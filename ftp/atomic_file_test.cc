@@ -5,65 +5,49 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "tests/support/process.h"
 
 namespace {
 
-std::string FreshDir() {
-  std::string base = std::string(FENDORIN_BINARY_DIR) + "/test-tmp";
-  mkdir(base.c_str(), 0755);
-  std::string tmpl = base + "/atomic-XXXXXX";
-  return mkdtemp(tmpl.data());
-}
-
-std::string Read(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+std::string FreshDir() { return MakeTempDir("atomic"); }
 
 TEST(AtomicFile, CommitReplacesAndLeavesNothingElse) {
   std::string dir = FreshDir();
   std::string path = dir + "/_MARCHE.EXE";
-  Write(path, "old");
+  WriteFile(path, "old");
   AtomicFile f;
   ASSERT_TRUE(f.Open(path));
   ASSERT_TRUE(f.Write("new bytes", 9));
-  EXPECT_EQ(Read(path), "old") << "untouched until commit";
+  EXPECT_EQ(ReadFile(path), "old") << "untouched until commit";
   ASSERT_TRUE(f.Commit(true));
-  EXPECT_EQ(Read(path), "new bytes");
+  EXPECT_EQ(ReadFile(path), "new bytes");
   EXPECT_EQ(FolderEntries(dir), std::set<std::string>{"_MARCHE.EXE"});
 }
 
 TEST(AtomicFile, DiscardLeavesOldFileAndNoTemp) {
   std::string dir = FreshDir();
   std::string path = dir + "/f";
-  Write(path, "old");
+  WriteFile(path, "old");
   {
     AtomicFile f;
     ASSERT_TRUE(f.Open(path));
     ASSERT_TRUE(f.Write("partial", 7));
   }  // destroyed without commit
-  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(FolderEntries(dir), std::set<std::string>{"f"});
 }
 
 TEST(AtomicFile, NoReplaceKeepsExistingFile) {
   std::string dir = FreshDir();
   std::string path = dir + "/f";
-  Write(path, "old");
+  WriteFile(path, "old");
   AtomicFile f;
   ASSERT_TRUE(f.Open(path));
   ASSERT_TRUE(f.Write("new", 3));
   EXPECT_FALSE(f.Commit(false));
-  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(FolderEntries(dir), std::set<std::string>{"f"});
 
   std::string fresh = dir + "/g";
@@ -71,7 +55,7 @@ TEST(AtomicFile, NoReplaceKeepsExistingFile) {
   ASSERT_TRUE(g.Open(fresh));
   ASSERT_TRUE(g.Write("new", 3));
   EXPECT_TRUE(g.Commit(false));
-  EXPECT_EQ(Read(fresh), "new");
+  EXPECT_EQ(ReadFile(fresh), "new");
 }
 
 TEST(AtomicFile, ModeOfANormalNewFile) {
@@ -97,12 +81,12 @@ TEST(AtomicFile, TargetThatIsAFolderFailsAndStays) {
   std::string dir = FreshDir();
   std::string path = dir + "/sub";
   mkdir(path.c_str(), 0755);
-  Write(path + "/inside", "x");
+  WriteFile(path + "/inside", "x");
   AtomicFile f;
   ASSERT_TRUE(f.Open(path));
   ASSERT_TRUE(f.Write("new", 3));
   EXPECT_FALSE(f.Commit(true));
-  EXPECT_EQ(Read(path + "/inside"), "x");
+  EXPECT_EQ(ReadFile(path + "/inside"), "x");
   EXPECT_EQ(FolderEntries(dir), std::set<std::string>{"sub"});
 }
 

@@ -30,17 +30,9 @@ CFtpConnection* Connect(CInternetSession& session, const TestServer& server) {
   return session.GetFtpConnection(server.host.c_str(), "game", "secret", static_cast<INTERNET_PORT>(server.port));
 }
 
-// The error of a GetFtpConnection that must fail, with its text; 0 if it did not.
+// The error of connecting to `server` with the usual account; 0 if it connected.
 DWORD ConnectError(CInternetSession& session, const TestServer& server, std::string* text = nullptr) {
-  try {
-    Connect(session, server);
-  } catch (const CInternetException& e) {
-    char buffer[1024];
-    e.GetErrorMessage(buffer, sizeof buffer);
-    if (text) *text = buffer;
-    return e.m_dwError;
-  }
-  return 0;
+  return ConnectError(session, server.host.c_str(), "game", "secret", server.port, text);
 }
 
 long StatusKiB(const char* field) {

@@ -33,19 +33,6 @@ void SetFileTime(const std::string& path, int64_t t) {
   ASSERT_EQ(utimes(path.c_str(), tv), 0);
 }
 
-DWORD ConnectError(CInternetSession& session, const char* host, const char* user, const char* password, int port,
-                   std::string* text = nullptr) {
-  try {
-    session.GetFtpConnection(host, user, password, static_cast<INTERNET_PORT>(port));
-  } catch (const CInternetException& e) {
-    char buffer[1024];
-    e.GetErrorMessage(buffer, sizeof buffer);
-    if (text) *text = buffer;
-    return e.m_dwError;
-  }
-  return 0;
-}
-
 class RealServer : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "ftp/internet_session.h"
 #include "tests/support/process.h"
 
 struct TestServer {
@@ -67,4 +68,19 @@ inline std::string Pattern(size_t n) {
   std::string s(n, '\0');
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i & 0xff);
   return s;
+}
+
+// The error of a GetFtpConnection that must fail, with its text in `text`; 0
+// when it connected.
+inline DWORD ConnectError(CInternetSession& session, const char* host, const char* user, const char* password,
+                          int port, std::string* text = nullptr) {
+  try {
+    session.GetFtpConnection(host, user, password, static_cast<INTERNET_PORT>(port));
+  } catch (const CInternetException& e) {
+    char buffer[1024];
+    e.GetErrorMessage(buffer, sizeof buffer);
+    if (text) *text = buffer;
+    return e.m_dwError;
+  }
+  return 0;
 }
