@@ -1,9 +1,9 @@
 #include "platform/cstring.h"
 
-#include "platform/string_table.h"
+#include "platform/resources.h"
 
 BOOL CString::LoadString(UINT id) {
-  std::optional<std::string> text = LoadResourceString(id);
+  std::optional<std::string> text = Resources().FindString(id);
   s_ = text.value_or("");
   return text.has_value() ? TRUE : FALSE;
 }

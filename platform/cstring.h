@@ -14,8 +14,8 @@ class CString {
   CString(std::string s) : s_(std::move(s)) {}
   CString(std::string_view s) : s_(s) {}
 
-  // Loads string `id` from the program's string table in the user's language.
-  // A missing entry gives "" and FALSE.
+  // Loads string `id` from the program's resources (platform/resources.h), in
+  // the language the resources chose. A missing entry gives "" and FALSE.
   BOOL LoadString(UINT id);
 
   int GetLength() const { return static_cast<int>(s_.size()); }

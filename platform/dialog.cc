@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/dialog_template.h"
+#include "platform/resources.h"
 #include "platform/winapp.h"
 
 CDialog::CDialog(UINT template_id, CWnd* parent) : template_id_(template_id), parent_(parent) {}
@@ -17,7 +18,7 @@ WindowPeer* CDialog::OwnerPeer(CWnd* parent) const {
 }
 
 bool CDialog::CreateFromTemplate(UINT template_id, CWnd* parent) {
-  const DialogTemplate* templ = ProgramDialogTemplate(template_id);
+  const DialogTemplate* templ = Resources().FindDialog(template_id);
   std::unique_ptr<WindowPeer> peer;
   if (templ) peer = CreateWindowPeer(*templ, *this, OwnerPeer(parent));
   if (!peer) {
@@ -47,7 +48,7 @@ BOOL CDialog::Create(UINT template_id, CWnd* parent) {
   template_id_ = template_id;
   parent_ = parent;
   if (!CreateFromTemplate(template_id, parent)) return FALSE;
-  const DialogTemplate* templ = ProgramDialogTemplate(template_id);
+  const DialogTemplate* templ = Resources().FindDialog(template_id);
   if (templ->style & WS_VISIBLE) Peer()->Show(true);
   return TRUE;
 }

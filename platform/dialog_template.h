@@ -1,5 +1,5 @@
-// Dialog templates: a window and its controls as the resource module describes
-// them, positions and sizes in dialog units.
+// Dialog templates: a window and its controls as the program's resources
+// describe them, positions and sizes in dialog units.
 #pragma once
 
 #include <span>
@@ -56,7 +56,3 @@ struct DialogTemplate {
   int charset;
   std::span<const DialogItemTemplate> items;  // in tab order
 };
-
-// The program's dialog template `id`, or null when it has none. The resource
-// module (ui/) defines it.
-const DialogTemplate* ProgramDialogTemplate(UINT id);

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-HICON LoadIcon(UINT id) { return ProgramIcon(id); }
+#include "platform/resources.h"
+
+HICON LoadIcon(UINT id) { return Resources().FindIcon(id); }
 
 namespace {
 bool Inside(const IconResource& icon, int x, int y) {

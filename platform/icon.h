@@ -1,5 +1,5 @@
 // Icons from the program's resources: one 32 x 32 image in 16 colours with a
-// transparency mask, as the resource module stores it.
+// transparency mask, as an icon resource stores it.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,8 @@ struct IconResource {
 // A loaded icon. Icons are shared module resources and are never released.
 using HICON = const IconResource*;
 
-// The program's icon `id`, or null when it has none. The resource module (ui/) defines it.
-const IconResource* ProgramIcon(UINT id);
-
-// Loads icon `id` from the program's resources; null when missing.
+// Loads icon `id` from the program's resources (platform/resources.h); null
+// when missing.
 HICON LoadIcon(UINT id);
 
 // Palette index of pixel (x, y); 0 outside the image or for a malformed row.

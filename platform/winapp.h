@@ -55,5 +55,7 @@ std::string CommandLineText(int argc, const char* const* argv);
 std::string AppTitleFromPath(std::string_view path);
 
 // Platform start-up: sets title, command line and main window, calls
-// InitInstance once and ExitInstance once, and returns exit code 0.
+// InitInstance once and ExitInstance once, and returns exit code 0. A program
+// with resources hands them over first (SetResourceProvider,
+// platform/resources.h).
 int AfxWinMain(int argc, char** argv);

@@ -17,7 +17,9 @@
 #include <string_view>
 
 #include "platform/message_box.h"
+#include "platform/resources.h"
 #include "platform/winapp.h"
+#include "ui/program_resources.h"
 #include "ui/progress_dialog.h"
 
 namespace {
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
   sigprocmask(SIG_BLOCK, &usr1, nullptr);
   g_argc = argc;
   g_argv = argv;
+  SetResourceProvider(&ProgramResources());
   ProbeApp app;
   return AfxWinMain(argc, argv);
 }

@@ -1,6 +1,6 @@
 // Icon 128: the application's icon, a globe with a download arrow, 32 x 32 in
 // the 16 standard colours.
-#include "platform/icon.h"
+#include "ui/program_resources.h"
 #include "ui/resource.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Dialog templates 102 (the information dialog) and 113 (the progress window),
 // in dialog units. Both exist in Italian only.
-#include "platform/dialog_template.h"
+#include "ui/program_resources.h"
 #include "ui/resource.h"
 
 namespace {

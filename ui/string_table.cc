@@ -1,8 +1,16 @@
 // The string table in Italian, English and German, as UTF-8.
-#include "platform/string_table.h"
+#include "ui/program_resources.h"
 #include "ui/resource.h"
 
 namespace {
+
+// One string in the three languages; null where a language lacks it.
+struct StringResource {
+  UINT id;
+  const char* italian;
+  const char* english;
+  const char* german;
+};
 
 const StringResource kStrings[] = {
     {IDS_ERR_SESSION,
@@ -38,4 +46,14 @@ const StringResource kStrings[] = {
 
 }  // namespace
 
-std::span<const StringResource> ProgramStringTable() { return kStrings; }
+std::optional<std::string> ProgramString(UINT id, Language language) {
+  for (const StringResource& entry : kStrings) {
+    if (entry.id != id) continue;
+    const char* text = language == Language::Italian  ? entry.italian
+                       : language == Language::German ? entry.german
+                                                      : entry.english;
+    if (!text) return std::nullopt;
+    return std::string(text);
+  }
+  return std::nullopt;
+}

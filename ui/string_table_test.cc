@@ -1,8 +1,23 @@
-#include "platform/string_table.h"
-
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/language.h"
+#include "ui/program_resources.h"
 #include "ui/resource.h"
+
+namespace {
+
+constexpr Language kLanguages[] = {Language::Italian, Language::English, Language::German};
+
+const char* Name(Language l) {
+  return l == Language::Italian ? "Italian" : l == Language::German ? "German" : "English";
+}
 
 TEST(Language, ChosenFromTheLocale) {
   struct {
@@ -27,28 +42,80 @@ TEST(Language, ChosenFromTheLocale) {
         << (c.lang ? c.lang : "-");
 }
 
-TEST(StringTable, EveryStringInEveryLanguage) {
-  const unsigned ids[] = {IDS_ERR_SESSION,   IDS_AGENT,          IDS_ERR_FTP,      IDS_ERR_ADDRESS,
-                          IDS_STATUS_INIT,   IDS_STATUS_CONNECT, IDS_STATUS_CHECK, IDS_STATUS_DOWNLOAD,
-                          IDS_STATUS_CLOSE,  IDS_WAIT_TITLE};
-  for (unsigned id : ids)
-    for (Language l : {Language::Italian, Language::English, Language::German}) {
-      auto text = LoadResourceString(id, l);
-      ASSERT_TRUE(text.has_value()) << id;
-      EXPECT_FALSE(text->empty()) << id;
+// Every string number declared in ui/resource.h, read from the header itself so
+// that a string added there cannot be left out here. A line naming an IDS_
+// constant in a form this reader does not know fails the test rather than
+// being skipped.
+std::vector<std::pair<std::string, unsigned>> DeclaredStringNumbers() {
+  std::ifstream in(std::string(FENDORIN_SOURCE_DIR) + "/ui/resource.h");
+  EXPECT_TRUE(in) << "cannot read ui/resource.h";
+  const std::regex declaration(R"(^\s*constexpr\s+\w+\s+(IDS_\w+)\s*=\s*(\d+)\s*;)");
+  std::vector<std::pair<std::string, unsigned>> numbers;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("IDS_") == std::string::npos) continue;
+    std::smatch m;
+    if (std::regex_search(line, m, declaration))
+      numbers.emplace_back(m[1], static_cast<unsigned>(std::stoul(m[2])));
+    else
+      ADD_FAILURE() << "unreadable string declaration: " << line;
+  }
+  return numbers;
+}
+
+TEST(StringTable, EveryDeclaredStringExistsInEveryLanguage) {
+  const auto numbers = DeclaredStringNumbers();
+  // The reader sees what the compiler sees.
+  bool saw_wait_title = false;
+  for (const auto& [name, id] : numbers)
+    if (name == "IDS_WAIT_TITLE") saw_wait_title = id == IDS_WAIT_TITLE;
+  EXPECT_TRUE(saw_wait_title) << "IDS_WAIT_TITLE not read as " << IDS_WAIT_TITLE;
+
+  for (const auto& [name, id] : numbers)
+    for (Language l : kLanguages) {
+      auto text = ProgramString(id, l);
+      ASSERT_TRUE(text.has_value()) << name << " (" << id << ") in " << Name(l);
+      EXPECT_FALSE(text->empty()) << name << " (" << id << ") in " << Name(l);
     }
-  EXPECT_FALSE(LoadResourceString(111, Language::English).has_value());
+}
+
+TEST(StringTable, UndeclaredNumbersAreMissing) {
+  for (Language l : kLanguages) EXPECT_FALSE(ProgramString(111, l).has_value());
 }
 
 TEST(StringTable, TextsAsTheUserSeesThem) {
-  EXPECT_EQ(*LoadResourceString(IDS_WAIT_TITLE, Language::German), "Warten...");
-  EXPECT_EQ(*LoadResourceString(IDS_WAIT_TITLE, Language::Italian), "Attendere...");
-  EXPECT_EQ(*LoadResourceString(IDS_AGENT, Language::English), "Internet update");
-  EXPECT_EQ(*LoadResourceString(IDS_ERR_ADDRESS, Language::German), "Bitte g\xC3\xBCltige Adresse FTP eingeben");
-  EXPECT_EQ(*LoadResourceString(IDS_ERR_FTP, Language::English),
+  EXPECT_EQ(*ProgramString(IDS_WAIT_TITLE, Language::German), "Warten...");
+  EXPECT_EQ(*ProgramString(IDS_WAIT_TITLE, Language::Italian), "Attendere...");
+  EXPECT_EQ(*ProgramString(IDS_AGENT, Language::English), "Internet update");
+  EXPECT_EQ(*ProgramString(IDS_ERR_ADDRESS, Language::German), "Bitte g\xC3\xBCltige Adresse FTP eingeben");
+  EXPECT_EQ(*ProgramString(IDS_ERR_FTP, Language::English),
             "An error occours during FTP connection.\r\n  Please check Internet configuration and that "
             "WININET.DLL is on the Path.");
-  EXPECT_EQ(*LoadResourceString(IDS_ERR_SESSION, Language::Italian),
+  EXPECT_EQ(*ProgramString(IDS_ERR_SESSION, Language::Italian),
             "Non \xC3\xA8 possibile aprire una sessione Internet. Si prega di controllare la "
             "configurazione attuale.");
 }
+
+// The provider answers in its own language for strings, and with the same
+// Italian templates and the same icon whatever the language.
+TEST(CompiledResources, StringsFollowTheLanguageTemplatesAndIconDoNot) {
+  for (Language l : kLanguages) {
+    CompiledResources resources(l);
+    EXPECT_EQ(resources.FindString(IDS_WAIT_TITLE), ProgramString(IDS_WAIT_TITLE, l));
+    EXPECT_FALSE(resources.FindString(111));
+    const DialogTemplate* info = resources.FindDialog(IDD_INFO);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->language, LANG_ITALIAN);
+    EXPECT_STREQ(info->caption, "Aggiornamento da Internet");
+    ASSERT_TRUE(resources.FindDialog(IDD_PROGRESS));
+    EXPECT_FALSE(resources.FindDialog(IDD_INFO + 1));
+    const IconResource* icon = resources.FindIcon(IDI_APP);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 32);
+    EXPECT_FALSE(resources.FindIcon(IDI_APP + 1));
+  }
+  EXPECT_NE(*CompiledResources(Language::German).FindString(IDS_WAIT_TITLE),
+            *CompiledResources(Language::Italian).FindString(IDS_WAIT_TITLE));
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/update_app.h"
+#include "platform/resources.h"
 #include "platform/winapp.h"
+#include "ui/program_resources.h"
 #include "ui/resource.h"
 
 namespace {
@@ -49,6 +51,7 @@ TEST(ResolveFtpHost, KeepsOnlyTheHostOfAnFtpAddress) {
 
 // Without a display the box goes to standard error and returns at once.
 TEST(GetFtpHost, ShowsTheAddressMessageOnlyForAnUnusableAddress) {
+  SetResourceProvider(&ProgramResources());
   std::unique_ptr<UpdateApp> own;
   UpdateApp* app = dynamic_cast<UpdateApp*>(AfxGetApp());
   if (!app) {
@@ -65,6 +68,7 @@ TEST(GetFtpHost, ShowsTheAddressMessageOnlyForAnUnusableAddress) {
   const std::string shown = ::testing::internal::GetCapturedStderr();
   CString message;
   message.LoadString(IDS_ERR_ADDRESS);
+  ASSERT_FALSE(message.IsEmpty());
   EXPECT_NE(shown.find(message.str()), std::string::npos) << shown;
 }
 
