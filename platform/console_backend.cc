@@ -92,16 +92,27 @@ class ConsolePeer : public WindowPeer {
   bool ended_ = false;
 };
 
+// Windows have no owner on the console, and none is ever active.
+class Console : public WindowBackend {
+ public:
+  bool DisplayLost() const override { return false; }
+  std::unique_ptr<WindowPeer> CreateWindowPeer(const DialogTemplate& templ, WindowEvents& events,
+                                               WindowPeer*) override {
+    return std::make_unique<ConsolePeer>(templ, events);
+  }
+  void RunMessageBox(std::string_view caption, std::string_view text, WindowPeer*) override {
+    std::string line(caption);
+    line += ": ";
+    line += text;
+    WriteLines(line);
+  }
+  WindowPeer* ActiveWindow() override { return nullptr; }
+  void SetWaitCursor(bool) override {}
+};
+
 }  // namespace
 
-std::unique_ptr<WindowPeer> CreateConsoleWindowPeer(const DialogTemplate& templ,
-                                                    WindowEvents& events) {
-  return std::make_unique<ConsolePeer>(templ, events);
-}
-
-void RunConsoleMessageBox(std::string_view caption, std::string_view text) {
-  std::string line(caption);
-  line += ": ";
-  line += text;
-  WriteLines(line);
+WindowBackend& ConsoleBackend() {
+  static Console console;
+  return console;
 }

@@ -1,21 +1,34 @@
-// Windows on X11 through FLTK 1.3. The only place that talks to X and FLTK.
+// Windows on X11 through FLTK 1.3: the display backend of the X11 build, and
+// the only place that talks to X and FLTK (platform/fltk_backend_x11.cc).
+//
+// [X] Dialogs from templates: caption, static texts (left or centred, wrapped
+//     at word boundaries, clipped), push buttons; laid out in dialog units of
+//     the measured dialog font, centred on the screen
+// [X] Modal loops (dialogs and message boxes) that keep the other windows
+//     from input; modeless windows that need no event loop: every change is
+//     on the screen when the call returns
+// [X] Keys: Enter presses the focused button, failing that OK; Esc and the
+//     close box cancel; the focus starts on the first tab stop
+// [X] Message boxes: exclamation icon, text wrapped at five eighths of the
+//     screen's width, OK button, kept above their owner window
+// [X] Window icons, painting hooks (default painting, drawing an icon), the
+//     minimised state
+// [X] The wait cursor over every shown window, and over windows shown while
+//     it is on
+// [X] A lost X server: the windows go quiet and the run goes on; new windows
+//     go to the console
+// [ ] The template's font (8 pt "MS Sans Serif" is drawn in DejaVu Sans at
+//     11 pixels) and its window position
+// [ ] Other control classes (edit fields, lists, check boxes), keyboard
+//     mnemonics, message-box buttons other than OK and icons other than the
+//     exclamation mark
+// [ ] A message loop of its own (only modal loops run)
 #pragma once
 
 #include <memory>
-#include <string_view>
 
-#include "platform/window_peer.h"
+#include "platform/window_backend.h"
 
-// Opens the display named by DISPLAY and hands it to FLTK; false when there is none.
-bool OpenFltkDisplay();
-void CloseFltkDisplay();
-// Whether the X server went away after it was opened. The windows made on it
-// then do nothing, and new ones go to the console.
-bool FltkDisplayLost();
-
-std::unique_ptr<WindowPeer> CreateFltkWindowPeer(const DialogTemplate& templ, WindowEvents& events,
-                                                 WindowPeer* owner);
-void RunFltkMessageBox(std::string_view caption, std::string_view text, WindowPeer* owner);
-WindowPeer* ActiveFltkWindow();
-// Puts the busy cursor on (or off) every shown window.
-void SetFltkWaitCursor(bool on);
+// Opens the display that DISPLAY names and hands it to FLTK; null when there
+// is none or the server does not answer within a time limit.
+std::unique_ptr<WindowBackend> OpenFltkBackend();

@@ -1,7 +1,6 @@
 #include "platform/wait_cursor.h"
 
-#include "platform/fltk_backend.h"
-#include "platform/window_system.h"
+#include "platform/window_peer.h"
 
 namespace {
 bool g_wait_cursor = false;  // windows shown later look here
@@ -9,7 +8,7 @@ bool g_wait_cursor = false;  // windows shown later look here
 
 void SetWaitCursor(bool on) {
   g_wait_cursor = on;
-  if (HaveDisplay()) SetFltkWaitCursor(on);
+  ShowWaitCursorOnWindows(on);
 }
 
 bool WaitCursorShown() { return g_wait_cursor; }

@@ -1,6 +1,6 @@
-// The window system's side of a dialog: a backend (X11 through FLTK, or the
-// console when there is no display) builds it from a template and reports
-// what the user does through WindowEvents.
+// The window system's side of a dialog: a backend (platform/window_backend.h)
+// builds it from a template and reports what the user does through
+// WindowEvents.
 #pragma once
 
 #include <memory>
@@ -64,3 +64,6 @@ void RunMessageBox(std::string_view caption, std::string_view text, WindowPeer* 
 // The window that has been shown last and is still visible, or null: the
 // owner of message boxes when there is no main window.
 WindowPeer* ActiveWindowPeer();
+
+// Puts the busy cursor on (or off) every shown window (see platform/wait_cursor.h).
+void ShowWaitCursorOnWindows(bool on);

@@ -1,39 +1,42 @@
 #include "platform/window_system.h"
 
 #include "platform/console_backend.h"
-#include "platform/fltk_backend.h"
+#include "platform/window_backend.h"
 #include "platform/window_peer.h"
 
 namespace {
 bool g_opened = false;
-bool g_display = false;
+// Owned, and destroyed only by CloseWindowSystem: a process that ends without
+// it (exit() from inside a run) leaves the display to the system to close
+// rather than closing it while the toolkit's own statics are going away.
+WindowBackend* g_display = nullptr;
+
+WindowBackend& Backend() { return HaveDisplay() ? *g_display : ConsoleBackend(); }
 }  // namespace
 
 void OpenWindowSystem() {
   if (g_opened) return;
   g_opened = true;
-  g_display = OpenFltkDisplay();
+  g_display = OpenDisplayBackend().release();
 }
 
 void CloseWindowSystem() {
-  if (g_display) CloseFltkDisplay();
-  g_display = false;
+  delete g_display;
+  g_display = nullptr;
   g_opened = false;
 }
 
-bool HaveDisplay() { return g_display && !FltkDisplayLost(); }
+bool HaveDisplay() { return g_display && !g_display->DisplayLost(); }
 
 std::unique_ptr<WindowPeer> CreateWindowPeer(const DialogTemplate& templ, WindowEvents& events,
                                              WindowPeer* owner) {
-  if (HaveDisplay()) return CreateFltkWindowPeer(templ, events, owner);
-  return CreateConsoleWindowPeer(templ, events);
+  return Backend().CreateWindowPeer(templ, events, owner);
 }
 
 void RunMessageBox(std::string_view caption, std::string_view text, WindowPeer* owner) {
-  if (HaveDisplay())
-    RunFltkMessageBox(caption, text, owner);
-  else
-    RunConsoleMessageBox(caption, text);
+  Backend().RunMessageBox(caption, text, owner);
 }
 
-WindowPeer* ActiveWindowPeer() { return HaveDisplay() ? ActiveFltkWindow() : nullptr; }
+WindowPeer* ActiveWindowPeer() { return Backend().ActiveWindow(); }
+
+void ShowWaitCursorOnWindows(bool on) { Backend().SetWaitCursor(on); }

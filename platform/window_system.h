@@ -1,8 +1,9 @@
-// The connection to the window system. When no display can be opened (DISPLAY
-// unset or unreachable), every window falls back to the console.
+// The connection to the window system. When no display can be opened (on X11:
+// DISPLAY unset or unreachable), every window falls back to the console. The
+// window calls of platform/window_peer.h go to the backend in use.
 #pragma once
 
-// Opens the X display and hands it to the toolkit; does nothing on a second call.
+// Opens the display backend of the build; does nothing on a second call.
 void OpenWindowSystem();
 void CloseWindowSystem();
 // True when windows appear on a display, false on the console fallback.

@@ -480,12 +480,50 @@ Display* OpenDisplayWithin(std::chrono::seconds limit) {
   return display.get();
 }
 
+// The display stays open while the object lives.
+class FltkBackend : public WindowBackend {
+ public:
+  ~FltkBackend() override {
+    if (!g_lost) fl_close_display();  // closes g_display too; a lost one has nothing to close
+    g_display = nullptr;
+  }
+
+  bool DisplayLost() const override { return g_lost; }
+
+  std::unique_ptr<WindowPeer> CreateWindowPeer(const DialogTemplate& templ, WindowEvents& events,
+                                               WindowPeer* owner) override {
+    return std::make_unique<FltkPeer>(SpecFromTemplate(templ), events, AsFltk(owner));
+  }
+
+  void RunMessageBox(std::string_view caption, std::string_view text,
+                     WindowPeer* owner) override {
+    MessageBoxEvents events;
+    FltkPeer box(MessageBoxSpec(caption, text), events, AsFltk(owner));
+    events.Attach(&box);
+    box.FocusFirstTabStop();
+    box.RunModal();
+  }
+
+  // The window shown last that is still visible.
+  WindowPeer* ActiveWindow() override {
+    for (auto it = g_shown.rbegin(); it != g_shown.rend(); ++it)
+      if ((*it)->IsVisible()) return *it;
+    return nullptr;
+  }
+
+  void SetWaitCursor(bool on) override {
+    for (FltkPeer* peer : g_shown) peer->SetCursor(on);
+    if (!g_shown.empty()) Settle();
+  }
+};
+
 }  // namespace
 
-bool OpenFltkDisplay() {
-  if (g_display) return true;
+// One display per process: a second call while it is open gives null.
+std::unique_ptr<WindowBackend> OpenFltkBackend() {
+  if (g_display) return nullptr;
   g_display = OpenDisplayWithin(kOpenDisplayLimit);
-  if (!g_display) return false;
+  if (!g_display) return nullptr;
   fl_open_display(g_display);
   XSetErrorHandler(IgnoreXError);
   XSetIOErrorHandler(NoteLostDisplay);
@@ -495,37 +533,8 @@ bool OpenFltkDisplay() {
   fl_font(kDialogFont, kDialogFontPixels);
   g_base = BaseUnitsFromFont(fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
                              fl_height());
-  return true;
+  return std::make_unique<FltkBackend>();
 }
 
-void CloseFltkDisplay() {
-  if (!g_display) return;
-  if (!g_lost) fl_close_display();  // closes g_display too; a lost one has nothing to close
-  g_display = nullptr;
-}
-
-bool FltkDisplayLost() { return g_lost; }
-
-std::unique_ptr<WindowPeer> CreateFltkWindowPeer(const DialogTemplate& templ, WindowEvents& events,
-                                                 WindowPeer* owner) {
-  return std::make_unique<FltkPeer>(SpecFromTemplate(templ), events, AsFltk(owner));
-}
-
-void RunFltkMessageBox(std::string_view caption, std::string_view text, WindowPeer* owner) {
-  MessageBoxEvents events;
-  FltkPeer box(MessageBoxSpec(caption, text), events, AsFltk(owner));
-  events.Attach(&box);
-  box.FocusFirstTabStop();
-  box.RunModal();
-}
-
-WindowPeer* ActiveFltkWindow() {
-  for (auto it = g_shown.rbegin(); it != g_shown.rend(); ++it)
-    if ((*it)->IsVisible()) return *it;
-  return nullptr;
-}
-
-void SetFltkWaitCursor(bool on) {
-  for (FltkPeer* peer : g_shown) peer->SetCursor(on);
-  if (!g_shown.empty()) Settle();
-}
+// The X11 build shows its windows through FLTK.
+std::unique_ptr<WindowBackend> OpenDisplayBackend() { return OpenFltkBackend(); }
