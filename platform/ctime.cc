@@ -4,14 +4,16 @@
 #include <limits>
 #include <string>
 
+#include "platform/clock.h"
+
 namespace {
 
 constexpr int32_t kInvalid = -1;
 
-// A time_t as a time value, or -1 outside 0 .. 2^31 - 1.
-int32_t ToTimeValue(std::time_t t) {
-  if (t < 0 || t > std::numeric_limits<int32_t>::max()) return kInvalid;
-  return static_cast<int32_t>(t);
+// A moment as a time value, or -1 outside 0 .. 2^31 - 1.
+int32_t ToTimeValue(std::optional<int64_t> moment) {
+  if (!moment || *moment < 0 || *moment > std::numeric_limits<int32_t>::max()) return kInvalid;
+  return static_cast<int32_t>(*moment);
 }
 
 // Whether `v` fits an int field of struct tm.
@@ -34,24 +36,21 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) : t
   tm.tm_hour = hour;
   tm.tm_min = minute;
   tm.tm_sec = second;
-  tm.tm_isdst = -1;  // the calendar decides whether summer time applies
-  // mktime's -1 is also a real moment (one second before the epoch), which is
-  // out of range here all the same.
-  t_ = ToTimeValue(std::mktime(&tm));
+  t_ = ToTimeValue(LocalTimeToMoment(tm));
 }
 
-CTime CTime::GetCurrentTime() { return CTime(ToTimeValue(std::time(nullptr))); }
+CTime CTime::GetCurrentTime() { return CTime(ToTimeValue(ClockNow())); }
 
 CString CTime::Format(const char* format) const {
-  std::tm tm{};
-  const std::time_t t = t_;
-  if (t_ < 0 || !format || !localtime_r(&t, &tm)) return CString();
+  if (t_ < 0 || !format) return CString();
+  const std::optional<std::tm> tm = MomentToLocalTime(t_);
+  if (!tm) return CString();
   if (*format == '\0') return CString();
   // strftime gives 0 both for a buffer too small and for an empty result; a
   // format can only expand so far, so a bounded number of doublings settles it.
   std::string buf(256, '\0');
   for (int attempt = 0; attempt < 12; ++attempt) {
-    size_t n = std::strftime(buf.data(), buf.size(), format, &tm);
+    size_t n = std::strftime(buf.data(), buf.size(), format, &*tm);
     if (n > 0) {
       buf.resize(n);
       return CString(std::move(buf));

@@ -1,5 +1,6 @@
 // The receiving side of posted messages: a host window that other programs
-// post to (see platform/post_message.h for the socket and datagram layout).
+// post to (see platform/post_message.h for the message layout). On POSIX
+// systems it is a socket in the window-station folder (host_window_posix.cc).
 #pragma once
 
 #include <chrono>
@@ -11,34 +12,40 @@
 
 class HostWindow {
  public:
-  // Opens a window in `folder`: creates the folder with mode 0700 when it is
-  // missing (its parent must exist), refuses it unless it is private to the
-  // effective user (the same test posting makes), then binds the socket of
-  // `handle`, or of a free handle in 0x0001..0xFFFF (four hex digits, as the
-  // "/w:" option carries) when none is given. Null with `*error` filled on
-  // failure; a taken `handle` is a failure too.
-  static std::unique_ptr<HostWindow> Open(const std::string& folder, std::string* error,
-                                          std::optional<HWND> handle = std::nullopt);
-  // The same in this process's window-station folder (XDG_RUNTIME_DIR or /tmp).
+  // Opens a window in this session's window station, where PostMessage looks
+  // (on POSIX systems the folder from XDG_RUNTIME_DIR or /tmp). Null with
+  // `*error` filled on failure.
   static std::unique_ptr<HostWindow> OpenInCurrentFolder(std::string* error);
 
-  // Closes the socket and removes its file.
+  // POSIX systems only, where a window station is a folder: opens a window in
+  // `folder`: creates the folder with mode 0700 when it is missing (its parent
+  // must exist), refuses it unless it is private to the effective user (the
+  // same test posting makes), then binds the socket of `handle`, or of a free
+  // handle in 0x0001..0xFFFF (four hex digits, as the "/w:" option carries)
+  // when none is given. Null with `*error` filled on failure; a taken
+  // `handle` is a failure too.
+  static std::unique_ptr<HostWindow> Open(const std::string& folder, std::string* error,
+                                          std::optional<HWND> handle = std::nullopt);
+
+  // Closes the window; on POSIX systems the socket's file goes with it.
   ~HostWindow();
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
   HWND handle() const { return handle_; }
+  // Where the window can be found: the socket's path on POSIX systems.
   const std::string& socket_path() const { return path_; }
 
-  // The next datagram's bytes, waiting up to `timeout` (0: only what is
+  // The next message's bytes, waiting up to `timeout` (0: only what is
   // queued). Nothing when none arrived in time or the receive failed. A
   // datagram longer than 64 bytes comes back cut to 64 bytes, which no
   // decoder accepts.
   std::optional<std::string> Receive(std::chrono::milliseconds timeout);
 
  private:
-  HostWindow(int fd, HWND handle, std::string path) : fd_(fd), handle_(handle), path_(std::move(path)) {}
-  int fd_;
+  struct Impl;  // the system's side of the window
+  HostWindow(std::unique_ptr<Impl> impl, HWND handle, std::string path);
+  std::unique_ptr<Impl> impl_;
   HWND handle_;
   std::string path_;
 };

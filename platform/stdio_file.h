@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/cstring.h"
+#include "platform/system_file.h"
 #include "platform/types.h"
 
 // A failed file operation: what went wrong, the system's error number and the
@@ -36,7 +37,8 @@ class CFileException : public std::exception {
   CFileException() = default;
   CFileException(int cause, long os_error, CString file_name);
 
-  // The cause for a system error number.
+  // The cause for a system error number (errno on POSIX systems, the
+  // GetLastError code on Windows); defined beside the system's file calls.
   static int OsErrorToCause(int os_error);
 
   // "<file name>: <system's text for the error>".
@@ -87,7 +89,7 @@ class CStdioFile {
   BOOL Open(const char* name, UINT flags, CFileException* error = nullptr);
   void SetLockWait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
 
   // Moves the position to the end; throws CFileException.
   void SeekToEnd();
@@ -101,7 +103,7 @@ class CStdioFile {
   void Close();
 
  private:
-  int fd_ = -1;
+  SystemFile file_;
   bool text_mode_ = true;
   CString name_;
   std::chrono::milliseconds lock_wait_ = kDefaultLockWait;

@@ -1,11 +1,9 @@
 #include "platform/winapp.h"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/process.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_system.h"
 
@@ -66,30 +64,17 @@ std::string AppTitleFromPath(std::string_view path) {
   return std::string(name);
 }
 
-namespace {
-// The executable's own file, as the module file name: a link to it does not
-// rename the application.
-std::string ExecutablePath(const char* argv0) {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) return std::string(buf, static_cast<size_t>(n));
-  return argv0 ? argv0 : "";
-}
-}  // namespace
-
 int AfxWinMain(int argc, char** argv) {
   CWinApp* app = AfxGetApp();
   if (!app) return 0;
   if (!app->m_pszAppName) {
-    app->app_name_ = AppTitleFromPath(ExecutablePath(argc > 0 ? argv[0] : nullptr));
+    app->app_name_ = AppTitleFromPath(ExecutableFilePath(argc > 0 ? argv[0] : nullptr));
     app->m_pszAppName = app->app_name_.c_str();
   }
-  app->cmd_line_ = CommandLineText(argc, argv);
+  app->cmd_line_ = ProcessCommandLine(argc, argv);
   app->m_lpCmdLine = app->cmd_line_.c_str();
   app->m_pMainWnd = nullptr;
-  // A peer that went away (the X server, the FTP server) is a failed call to
-  // report, never a reason for the process to die before it posts its message.
-  std::signal(SIGPIPE, SIG_IGN);
+  SurvivePeersThatGoAway();
   OpenWindowSystem();
   if (app->InitInstance()) {
     // No program of ours asks for a message loop: start-up always returns FALSE.

@@ -1,3 +1,5 @@
+// Host windows on POSIX systems: a Unix datagram socket bound in the
+// window-station folder.
 #include "platform/host_window.h"
 
 #include <poll.h>
@@ -13,6 +15,13 @@
 #include <thread>
 
 #include "platform/post_message.h"
+
+struct HostWindow::Impl {
+  int fd;
+};
+
+HostWindow::HostWindow(std::unique_ptr<Impl> impl, HWND handle, std::string path)
+    : impl_(std::move(impl)), handle_(handle), path_(std::move(path)) {}
 
 namespace {
 
@@ -57,7 +66,8 @@ std::unique_ptr<HostWindow> HostWindow::Open(const std::string& folder, std::str
       *error = Errno("cannot open window " + *path);
       return nullptr;
     }
-    return std::unique_ptr<HostWindow>(new HostWindow(fd, *handle, *path));
+    return std::unique_ptr<HostWindow>(
+        new HostWindow(std::make_unique<Impl>(Impl{fd}), *handle, *path));
   }
 
   // A name already taken may belong to a live host or to one that died
@@ -74,7 +84,9 @@ std::unique_ptr<HostWindow> HostWindow::Open(const std::string& folder, std::str
       return nullptr;
     }
     int fd = BindAt(*path);
-    if (fd >= 0) return std::unique_ptr<HostWindow>(new HostWindow(fd, h, *path));
+    if (fd >= 0)
+      return std::unique_ptr<HostWindow>(
+          new HostWindow(std::make_unique<Impl>(Impl{fd}), h, *path));
     if (errno != EADDRINUSE) {
       *error = Errno("cannot open a window in " + folder);
       return nullptr;
@@ -89,7 +101,7 @@ std::unique_ptr<HostWindow> HostWindow::OpenInCurrentFolder(std::string* error) 
 }
 
 HostWindow::~HostWindow() {
-  close(fd_);
+  close(impl_->fd);
   unlink(path_.c_str());
 }
 
@@ -97,7 +109,7 @@ std::optional<std::string> HostWindow::Receive(std::chrono::milliseconds timeout
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     char buf[64];
-    ssize_t n = recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+    ssize_t n = recv(impl_->fd, buf, sizeof buf, MSG_DONTWAIT);
     if (n >= 0) return std::string(buf, static_cast<size_t>(n));
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
       // A broken socket must not turn the caller's wait into a busy loop.
@@ -107,7 +119,7 @@ std::optional<std::string> HostWindow::Receive(std::chrono::milliseconds timeout
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{impl_->fd, POLLIN, 0};
     poll(&p, 1, static_cast<int>(left.count()) + 1);
   }
 }
