@@ -1,14 +1,13 @@
 // The receiving side of posted messages: a host window that other programs
-// post to (see platform/post_message.h for the message layout). On POSIX
+// post to (see platform/posted_message.h for the message layout). On POSIX
 // systems it is a socket in the window-station folder (host_window_posix.cc).
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "platform/types.h"
 
 class HostWindow {
  public:
@@ -25,14 +24,15 @@ class HostWindow {
   // when none is given. Null with `*error` filled on failure; a taken
   // `handle` is a failure too.
   static std::unique_ptr<HostWindow> Open(const std::string& folder, std::string* error,
-                                          std::optional<HWND> handle = std::nullopt);
+                                          std::optional<uint32_t> handle = std::nullopt);
 
   // Closes the window; on POSIX systems the socket's file goes with it.
   ~HostWindow();
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
-  HWND handle() const { return handle_; }
+  // The window handle (HWND) that "/w:" carries.
+  uint32_t handle() const { return handle_; }
   // Where the window can be found: the socket's path on POSIX systems.
   const std::string& socket_path() const { return path_; }
 
@@ -44,8 +44,8 @@ class HostWindow {
 
  private:
   struct Impl;  // the system's side of the window
-  HostWindow(std::unique_ptr<Impl> impl, HWND handle, std::string path);
+  HostWindow(std::unique_ptr<Impl> impl, uint32_t handle, std::string path);
   std::unique_ptr<Impl> impl_;
-  HWND handle_;
+  uint32_t handle_;
   std::string path_;
 };

@@ -14,13 +14,13 @@
 #include <random>
 #include <thread>
 
-#include "platform/post_message.h"
+#include "platform/posted_message.h"
 
 struct HostWindow::Impl {
   int fd;
 };
 
-HostWindow::HostWindow(std::unique_ptr<Impl> impl, HWND handle, std::string path)
+HostWindow::HostWindow(std::unique_ptr<Impl> impl, uint32_t handle, std::string path)
     : impl_(std::move(impl)), handle_(handle), path_(std::move(path)) {}
 
 namespace {
@@ -46,7 +46,7 @@ std::string Errno(const std::string& what) { return what + ": " + std::strerror(
 }  // namespace
 
 std::unique_ptr<HostWindow> HostWindow::Open(const std::string& folder, std::string* error,
-                                             std::optional<HWND> handle) {
+                                             std::optional<uint32_t> handle) {
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     *error = Errno("cannot create " + folder);
     return nullptr;
@@ -75,9 +75,9 @@ std::unique_ptr<HostWindow> HostWindow::Open(const std::string& folder, std::str
   // since telling the two apart races with a host starting in parallel.
   std::random_device seed;
   std::mt19937 random(seed());
-  std::uniform_int_distribution<HWND> pick(0x0001, 0xFFFF);
+  std::uniform_int_distribution<uint32_t> pick(0x0001, 0xFFFF);
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    HWND h = pick(random);
+    uint32_t h = pick(random);
     std::optional<std::string> path = HostWindowSocketPath(folder, h);
     if (!path) {
       *error = "the folder name " + folder + " is too long for a window socket";

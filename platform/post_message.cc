@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (hwnd == 0) return FALSE;  // no target window
+  return DeliverMessage({hwnd, message, wparam, lparam}) ? TRUE : FALSE;
+}
+
 std::string HostWindowFolder(const char* xdg_runtime_dir, uint32_t uid) {
   if (xdg_runtime_dir && xdg_runtime_dir[0] == '/') {
     std::string base = xdg_runtime_dir;
@@ -12,13 +17,13 @@ std::string HostWindowFolder(const char* xdg_runtime_dir, uint32_t uid) {
   return "/tmp/hwnd-" + std::to_string(uid);
 }
 
-std::string HostWindowSocketName(HWND hwnd) {
+std::string HostWindowSocketName(uint32_t hwnd) {
   char name[9];
   std::snprintf(name, sizeof name, "%08x", static_cast<unsigned>(hwnd));
   return name;
 }
 
-std::optional<std::string> HostWindowSocketPath(const std::string& folder, HWND hwnd) {
+std::optional<std::string> HostWindowSocketPath(const std::string& folder, uint32_t hwnd) {
   std::string path = folder + "/" + HostWindowSocketName(hwnd);
   if (path.size() >= kSocketPathCapacity) return std::nullopt;
   return path;

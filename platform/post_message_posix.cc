@@ -48,7 +48,6 @@ BOOL PostMessageToFolder(const std::string& folder, HWND hwnd, UINT message, WPA
   return sent == static_cast<ssize_t>(bytes.size()) ? TRUE : FALSE;
 }
 
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (hwnd == 0) return FALSE;
-  return PostMessageToFolder(CurrentHostWindowFolder(), hwnd, message, wparam, lparam);
+bool DeliverMessage(const PostedMessage& m) {
+  return PostMessageToFolder(CurrentHostWindowFolder(), m.hwnd, m.message, m.wParam, m.lParam);
 }

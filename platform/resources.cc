@@ -7,9 +7,9 @@ namespace {
 // missing resource.
 class NoResources : public ResourceProvider {
  public:
-  std::optional<std::string> FindString(UINT) const override { return std::nullopt; }
-  const DialogTemplate* FindDialog(UINT) const override { return nullptr; }
-  const IconResource* FindIcon(UINT) const override { return nullptr; }
+  std::optional<std::string> FindString(uint32_t) const override { return std::nullopt; }
+  const DialogTemplate* FindDialog(uint32_t) const override { return nullptr; }
+  const IconResource* FindIcon(uint32_t) const override { return nullptr; }
 };
 
 const ResourceProvider* g_provider = nullptr;

@@ -4,14 +4,17 @@
 // at start-up, before AfxWinMain; everything that loads a resource by number
 // (CString::LoadString, AfxMessageBox with a string number, CDialog, LoadIcon)
 // asks that provider. The provider, never the caller, picks the language.
+//
+// Plain types only (resource numbers are UINT), so that a provider built on
+// the system's resource loader can include this beside the system's headers.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "platform/dialog_template.h"
-#include "platform/icon.h"
-#include "platform/types.h"
+struct DialogTemplate;  // platform/dialog_template.h
+struct IconResource;    // platform/icon.h
 
 class ResourceProvider {
  public:
@@ -19,11 +22,11 @@ class ResourceProvider {
 
   // String `id` in the language the provider chose, in the program's code
   // page; nothing when the string table has no such entry.
-  virtual std::optional<std::string> FindString(UINT id) const = 0;
+  virtual std::optional<std::string> FindString(uint32_t id) const = 0;
   // Dialog template `id`, or null when there is none.
-  virtual const DialogTemplate* FindDialog(UINT id) const = 0;
+  virtual const DialogTemplate* FindDialog(uint32_t id) const = 0;
   // Icon `id`, or null when there is none.
-  virtual const IconResource* FindIcon(UINT id) const = 0;
+  virtual const IconResource* FindIcon(uint32_t id) const = 0;
   // What the provider returns lives as long as the provider: resources are
   // shared by the whole program and never released.
 };

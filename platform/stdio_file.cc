@@ -25,6 +25,8 @@ CFileException::CFileException(int cause, long os_error, CString file_name)
   text_ = m_strFileName.str() + ": " + (os_error ? SystemErrorText(os_error) : "file error");
 }
 
+int CFileException::OsErrorToCause(int os_error) { return SystemErrorCause(os_error); }
+
 CStdioFile::~CStdioFile() = default;  // SystemFile closes a file still open
 
 BOOL CStdioFile::Open(const char* name, UINT flags, CFileException* error) {

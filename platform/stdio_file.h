@@ -16,29 +16,14 @@
 // file's name.
 class CFileException : public std::exception {
  public:
-  enum Cause {
-    none = 0,
-    genericException,
-    fileNotFound,
-    badPath,
-    tooManyOpenFiles,
-    accessDenied,
-    invalidFile,
-    removeCurrentDir,
-    directoryFull,
-    badSeek,
-    hardIO,
-    sharingViolation,
-    lockViolation,
-    diskFull,
-    endOfFile,
-  };
+  // What went wrong: CFileException::fileNotFound and so on.
+  using Cause = FileCause::Value;
+  using enum FileCause::Value;
 
   CFileException() = default;
   CFileException(int cause, long os_error, CString file_name);
 
-  // The cause for a system error number (errno on POSIX systems, the
-  // GetLastError code on Windows); defined beside the system's file calls.
+  // The cause for a system error number (see SystemErrorCause).
   static int OsErrorToCause(int os_error);
 
   // "<file name>: <system's text for the error>".

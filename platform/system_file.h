@@ -8,12 +8,36 @@
 #include <string>
 #include <string_view>
 
-// A failed call: the framework's cause (a CFileException::Cause) and the
-// system's own error number, as CFileException::m_lOsError carries it.
+// What went wrong with a file, as CFileException::m_cause tells it.
+struct FileCause {
+  enum Value {
+    none = 0,
+    genericException,
+    fileNotFound,
+    badPath,
+    tooManyOpenFiles,
+    accessDenied,
+    invalidFile,
+    removeCurrentDir,
+    directoryFull,
+    badSeek,
+    hardIO,
+    sharingViolation,
+    lockViolation,
+    diskFull,
+    endOfFile,
+  };
+};
+
+// A failed call: the cause and the system's own error number, as
+// CFileException carries them.
 struct FileError {
   int cause;
   long os_error;
 };
+
+// The cause for the system's error number `os_error` (errno on POSIX systems).
+int SystemErrorCause(long os_error);
 
 // The system's text for its error number `os_error`.
 std::string SystemErrorText(long os_error);

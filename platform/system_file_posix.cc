@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "platform/stdio_file.h"
 
 struct SystemFile::Impl {
   int fd;
@@ -15,17 +14,18 @@ struct SystemFile::Impl {
 
 namespace {
 
-FileError FromErrno(int os_error) { return {CFileException::OsErrorToCause(os_error), os_error}; }
+FileError FromErrno(int os_error) { return {SystemErrorCause(os_error), os_error}; }
 
-constexpr FileError kNotOpen{CFileException::invalidFile, EBADF};
+constexpr FileError kNotOpen{FileCause::invalidFile, EBADF};
 
 }  // namespace
 
 std::string SystemErrorText(long os_error) { return std::strerror(static_cast<int>(os_error)); }
 
-FileError InvalidRequestError() { return {CFileException::genericException, EINVAL}; }
+FileError InvalidRequestError() { return {FileCause::genericException, EINVAL}; }
 
-int CFileException::OsErrorToCause(int os_error) {
+int SystemErrorCause(long os_error) {
+  using enum FileCause::Value;
   switch (os_error) {
     case 0: return none;
     case ENOENT: return fileNotFound;
@@ -59,7 +59,7 @@ SystemFile::~SystemFile() {
 }
 
 std::optional<FileError> SystemFile::Open(const char* name, const OpenMode& mode) {
-  if (impl_) return FileError{CFileException::genericException, 0};
+  if (impl_) return FileError{FileCause::genericException, 0};
   if (!name) return InvalidRequestError();
   int oflags = O_CLOEXEC | (mode.read ? O_RDWR : O_WRONLY);
   if (mode.create) oflags |= O_CREAT;
@@ -75,7 +75,7 @@ std::optional<FileError> SystemFile::Open(const char* name, const OpenMode& mode
 
 std::optional<FileError> SystemFile::SeekToEnd() {
   if (!impl_) return kNotOpen;
-  if (::lseek(impl_->fd, 0, SEEK_END) < 0) return FileError{CFileException::badSeek, errno};
+  if (::lseek(impl_->fd, 0, SEEK_END) < 0) return FileError{FileCause::badSeek, errno};
   return std::nullopt;
 }
 
@@ -87,7 +87,7 @@ std::optional<FileError> SystemFile::Write(std::string_view bytes) {
       if (errno == EINTR) continue;
       return FromErrno(errno);
     }
-    if (n == 0) return FileError{CFileException::diskFull, ENOSPC};
+    if (n == 0) return FileError{FileCause::diskFull, ENOSPC};
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return std::nullopt;
@@ -110,8 +110,8 @@ std::optional<FileError> SystemFile::TryLock() {
   for (;;) {
     if (::flock(impl_->fd, LOCK_EX | LOCK_NB) == 0) return std::nullopt;
     if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK) return FileError{CFileException::sharingViolation, errno};
-    return FileError{CFileException::lockViolation, errno};
+    if (errno == EWOULDBLOCK) return FileError{FileCause::sharingViolation, errno};
+    return FileError{FileCause::lockViolation, errno};
   }
 }
 

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/dialog_template.h"
+#include "platform/icon.h"
 #include "platform/resources.h"
+#include "platform/types.h"
 #include "ui/language.h"
 
 // String `id` of the string table in `language`, UTF-8; nothing when the table
