@@ -13,6 +13,8 @@
 #include <set>
 
 #include "ftp/civil_time.h"
+#include "ftp/ftp_connection.h"
+#include "ftp/ftp_file_find.h"
 #include "ftp/internet_session.h"
 #include "ftp/test_servers.h"
 #include "tests/support/process.h"

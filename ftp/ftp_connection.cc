@@ -1,10 +1,12 @@
+#include "ftp/ftp_connection.h"
+
 #include <new>
 
 #include "ftp/announced_size.h"
 #include "ftp/atomic_file.h"
 #include "ftp/control_connection.h"
 #include "ftp/data_transfer.h"
-#include "ftp/internet_session.h"
+#include "ftp/internet_exception.h"
 #include "ftp/local_file.h"
 
 namespace {
