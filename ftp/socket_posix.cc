@@ -100,6 +100,14 @@ socklen_t ToSockaddr(const SocketAddress& a, sockaddr_storage& s) {
   return 0;
 }
 
+// What getsockname() or getpeername() says of `native`; `error` when it cannot.
+SocketAddress AddressOf(const Socket::Native* native, int (*ask)(int, sockaddr*, socklen_t*), DWORD error) {
+  sockaddr_storage a{};
+  socklen_t length = sizeof a;
+  if (!native || ask(native->fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) throw CInternetException(error);
+  return FromSockaddr(a);
+}
+
 }  // namespace
 
 Socket Socket::Connect(const std::string& host, uint16_t port, std::chrono::milliseconds timeout) {
@@ -153,19 +161,11 @@ Socket Socket::Listen(const SocketAddress& host) {
 }
 
 SocketAddress Socket::LocalAddress() const {
-  sockaddr_storage a{};
-  socklen_t length = sizeof a;
-  if (!native_ || getsockname(native_->fd, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-    throw CInternetException(ERROR_INTERNET_INTERNAL_ERROR);
-  return FromSockaddr(a);
+  return AddressOf(native_.get(), getsockname, ERROR_INTERNET_INTERNAL_ERROR);
 }
 
 SocketAddress Socket::PeerAddress() const {
-  sockaddr_storage a{};
-  socklen_t length = sizeof a;
-  if (!native_ || getpeername(native_->fd, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-    throw CInternetException(ERROR_INTERNET_CONNECTION_ABORTED);
-  return FromSockaddr(a);
+  return AddressOf(native_.get(), getpeername, ERROR_INTERNET_CONNECTION_ABORTED);
 }
 
 std::optional<size_t> Socket::ReadNow(char* buffer, size_t n) {
