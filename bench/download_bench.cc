@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "ftp/ftp_connection.h"
+#include "ftp/internet_constants.h"
 #include "ftp/internet_session.h"
 
 namespace {

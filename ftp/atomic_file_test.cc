@@ -1,10 +1,9 @@
+// What an atomic file promises on every system.
 #include "ftp/atomic_file.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "tests/support/process.h"
@@ -58,19 +57,6 @@ TEST(AtomicFile, NoReplaceKeepsExistingFile) {
   EXPECT_EQ(ReadFile(fresh), "new");
 }
 
-TEST(AtomicFile, ModeOfANormalNewFile) {
-  std::string dir = FreshDir();
-  std::string path = dir + "/f";
-  mode_t old = umask(022);
-  AtomicFile f;
-  ASSERT_TRUE(f.Open(path));
-  ASSERT_TRUE(f.Commit(true));
-  umask(old);
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
-}
-
 TEST(AtomicFile, MissingFolderFailsToOpen) {
   AtomicFile f;
   EXPECT_FALSE(f.Open(FreshDir() + "/no/such/f"));
@@ -80,7 +66,7 @@ TEST(AtomicFile, MissingFolderFailsToOpen) {
 TEST(AtomicFile, TargetThatIsAFolderFailsAndStays) {
   std::string dir = FreshDir();
   std::string path = dir + "/sub";
-  mkdir(path.c_str(), 0755);
+  std::filesystem::create_directory(path);
   WriteFile(path + "/inside", "x");
   AtomicFile f;
   ASSERT_TRUE(f.Open(path));

@@ -1,6 +1,7 @@
 #include "ftp/control_connection.h"
 
 #include "ftp/error_text.h"
+#include "ftp/internet_exception.h"
 
 namespace {
 

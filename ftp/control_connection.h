@@ -49,7 +49,8 @@ class ControlConnection {
   const InternetOptions& options() const { return options_; }
   SocketAddress LocalAddress() const { return socket_.LocalAddress(); }
   SocketAddress PeerAddress() const { return socket_.PeerAddress(); }
-  int fd() const { return socket_.fd(); }
+  // For waiting on the control connection and a data connection together.
+  const Socket& socket() const { return socket_; }
 
  private:
   FtpReply ReadReplyWithin(std::chrono::milliseconds timeout);

@@ -6,6 +6,7 @@
 
 #include "ftp/announced_size.h"
 #include "ftp/error_text.h"
+#include "ftp/internet_exception.h"
 #include "ftp/port_command.h"
 
 namespace {
@@ -32,7 +33,7 @@ struct DataConnection {
 // more: the first from the server's own address, if any. Anyone else who found
 // the port is turned away unread.
 std::optional<Socket> AcceptPending(Socket& listener, const SocketAddress& server) {
-  while (WaitReadable(listener.fd(), -1, std::chrono::milliseconds(0)) == 0) {
+  while (listener.WaitReadable(std::chrono::milliseconds(0))) {
     SocketAddress peer;
     std::optional<Socket> data;
     try {
@@ -59,7 +60,7 @@ DataConnection AwaitDataConnection(ControlConnection& control, Socket& listener,
     if (std::optional<Socket> data = AcceptPending(listener, server)) return {std::move(data), false};
     if (!control.HasBufferedReply()) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      int ready = WaitReadable(listener.fd(), control.fd(), std::max(left, std::chrono::milliseconds(0)));
+      int ready = WaitReadable(listener, control.socket(), std::max(left, std::chrono::milliseconds(0)));
       if (ready < 0) {
         control.MarkBroken();
         throw CInternetException(ERROR_INTERNET_TIMEOUT);
@@ -118,11 +119,14 @@ TransferResult RunActiveTransfer(ControlConnection& control, std::string_view co
         }
         continue;
       }
+      const std::chrono::milliseconds idle = control.options().idle_timeout;
       int ready;
       if (!final_seen && control.HasBufferedReply())
         ready = 1;
+      else if (final_seen)
+        ready = data->WaitReadable(idle) ? 0 : -1;
       else
-        ready = WaitReadable(data->fd(), final_seen ? -1 : control.fd(), control.options().idle_timeout);
+        ready = WaitReadable(*data, control.socket(), idle);
       if (ready < 0) {
         control.MarkBroken();
         result.completed = false;

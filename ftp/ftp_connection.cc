@@ -1,11 +1,13 @@
+#include "ftp/ftp_connection.h"
+
 #include <new>
-#include <sys/stat.h>
 
 #include "ftp/announced_size.h"
 #include "ftp/atomic_file.h"
 #include "ftp/control_connection.h"
 #include "ftp/data_transfer.h"
-#include "ftp/internet_session.h"
+#include "ftp/internet_exception.h"
+#include "ftp/local_file.h"
 
 namespace {
 
@@ -36,8 +38,7 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL fail_if
                              DWORD_PTR) {
   ControlConnection* control = usable_control();
   if (!control || !remote || !*remote || !local || !*local) return FALSE;
-  struct stat existing;
-  if (fail_if_exists && ::lstat(local, &existing) == 0) return FALSE;
+  if (fail_if_exists && LocalPathTaken(local)) return FALSE;
   try {
     bool binary = (flags & 3) != FTP_TRANSFER_TYPE_ASCII;
     if (!control->SetType(binary ? 'I' : 'A')) return FALSE;

@@ -1,7 +1,10 @@
+#include "ftp/ftp_file_find.h"
+
 #include "ftp/civil_time.h"
 #include "ftp/control_connection.h"
 #include "ftp/data_transfer.h"
-#include "ftp/internet_session.h"
+#include "ftp/ftp_connection.h"
+#include "ftp/internet_exception.h"
 #include "ftp/listing_reader.h"
 #include "ftp/mdtm.h"
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ftp/error_text.h"  // the codes m_dwError holds
 #include "platform/types.h"
 
 class CInternetException {  // thrown by value, caught by reference

@@ -1,6 +1,7 @@
 #include "ftp/internet_session.h"
 
 #include "ftp/control_connection.h"
+#include "ftp/ftp_connection.h"
 
 CInternetSession::CInternetSession(const char* agent, DWORD_PTR, DWORD, const char*, const char*, DWORD)
     : agent_(agent ? agent : "") {}

@@ -1,35 +1,86 @@
-// The FTP client classes the update run works with: an Internet session, FTP
-// connections made by it, and a finder that searches one connection.
+// CInternetSession: the start of all FTP work. It makes the connections
+// (CFtpConnection, ftp_connection.h) that searches (CFtpFileFind,
+// ftp_file_find.h) and downloads run on, owns them and ends them.
 //
 // Every operation is synchronous and bounded in time: connecting may take the
 // connect time-out, every other wait ends after the idle time-out without
 // progress (both 60 s unless SetTimeouts says otherwise). Data connections are
 // active (the server connects to the client). One control connection serves
 // everything done on a CFtpConnection.
+//
+// The conversation of one update run, in order, with the replies each step
+// takes and what any other reply means for the caller. A search or download
+// that fails returns FALSE and leaves the connection usable for the next
+// step, unless the control connection itself failed (see the end).
+//
+//   connect    greeting 2xx (220); a 120 first is passed over.
+//              Other: GetFtpConnection throws 12003 with the reply (421 ...).
+//   USER name  230 or 202: logged in, no PASS.  331: PASS follows.
+//              Other (530, 332 ...): throws 12003 with the reply.
+//   PASS word  230 or 202: logged in.
+//              Other (530, and 332, since no account is ever sent): throws
+//              12003 with the reply. A user name or password holding a line
+//              break is never sent: 12013 / 12014.
+//   FindFile(remote path):
+//   PORT       2xx. Other: FALSE (the run: "empty directory", wParam -1).
+//   LIST path  1xx, the listing on the data connection, then 226 or 250:
+//              TRUE when it held an entry. Other final reply (450, 550 ...),
+//              no data connection, or no entry: FALSE, as for PORT.
+//   FindFile("_MARCHE.EXE"):
+//   PORT, LIST _MARCHE.EXE   as above; FALSE is "not found" for the run
+//              (wParam 0).
+//   FindNextFile sends nothing.
+//   GetLastWriteTime, once per search, not for a folder:
+//   MDTM name  213 YYYYMMDDHHMMSS: that time, UTC.  500 or 502: MLST.
+//              Other (550 ...) or a malformed time: the listing's time, read
+//              as UTC (to the minute, or the day for older files).
+//   GetFile(name, local), only when the remote file is newer:
+//   TYPE I     2xx. Other: FALSE, the local file untouched.
+//   PORT       2xx. Other: FALSE, as for TYPE.
+//   RETR name  1xx, the bytes on the data connection, then 226 or 250: TRUE
+//              once every byte came (as many as the listing or SIZE and
+//              "(N bytes)" in the 1xx reply said) and the file is in place.
+//              Other (450, 550, and 426 or 451 in the middle): FALSE, the old
+//              local file stays as it was and nothing is left beside it
+//              (the run: "download failed", wParam 0).
+//   CInternetSession::Close:
+//   QUIT       any reply, or none within 2 s (the idle time-out if shorter);
+//              then the connection is closed. Never fails.
+//
+// Sent only in some cases:
+//   EPRT |2|addr|port|  instead of PORT when the control connection runs
+//              over IPv6. Replies as for PORT.
+//   MLST name  after MDTM answered 500 or 502 (not implemented): 250 with a
+//              "modify=" fact gives the time; other: the listing's time.
+//   SIZE name  between TYPE I and PORT when the latest search did not list
+//              the file's size: 213 N is the size the download must reach;
+//              other: the size stays unknown, no failure.
+//   TYPE A     before a listing when a download left the type at I. A fresh
+//              session is in ASCII, so the update run never sends it.
+//   LIST       without a path for FindFile(nullptr) or FindFile("").
+//
+// The data connection: the client listens on the control connection's own
+// local address and takes the server's connection whether it comes before
+// or after the 1xx reply; a connection from any other host is closed unread.
+//
+// A failure of the control connection itself (time-out, reset, end of
+// stream, bytes that are not FTP) ends the connection for good: during
+// GetFtpConnection it throws 12002 (timed out), 12030 or 12031 (dropped),
+// 12152 (not FTP); later, the operation and every one after it on that
+// connection return FALSE. So does data that stops flowing for the idle
+// time-out, and a download given up because the local file could not be
+// written: the server's next replies could no longer be matched to commands.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "ftp/error_text.h"
+#include "ftp/internet_constants.h"
 #include "ftp/internet_exception.h"
 #include "ftp/internet_options.h"
-#include "ftp/listing_parser.h"
-#include "platform/cstring.h"
-#include "platform/ctime.h"
 #include "platform/types.h"
 
-constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG = 0;
-constexpr DWORD INTERNET_FLAG_RELOAD = 0x80000000;
-constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
-constexpr DWORD FTP_TRANSFER_TYPE_ASCII = 1;
-constexpr DWORD FTP_TRANSFER_TYPE_BINARY = 2;
-constexpr INTERNET_PORT INTERNET_DEFAULT_FTP_PORT = 21;
-
-class ControlConnection;
 class CFtpConnection;
 
 class CInternetSession {
@@ -65,79 +116,4 @@ class CInternetSession {
   std::string agent_;
   InternetOptions options_ = DefaultInternetOptions();
   std::vector<std::unique_ptr<CFtpConnection>> connections_;
-};
-
-class CFtpConnection {
- public:
-  explicit CFtpConnection(std::unique_ptr<ControlConnection> control);
-  ~CFtpConnection();
-  CFtpConnection(const CFtpConnection&) = delete;
-  CFtpConnection& operator=(const CFtpConnection&) = delete;
-
-  // Downloads `remote` to `local` (TYPE I for a binary transfer, then RETR).
-  // TRUE only when the server confirmed the end of the transfer (226/250) and
-  // every byte arrived: a size the server announced (the latest search's
-  // listing of `remote`, else SIZE, and "(N bytes)" in its 150 reply) must match
-  // the count received. The bytes go into a new
-  // file beside `local` that replaces it only on success; on any failure an
-  // existing `local` stays as it was and no other file is left. With
-  // `fail_if_exists` an existing `local` is never replaced (FALSE). Never
-  // throws. `attributes` and `context` have no effect here.
-  BOOL GetFile(const char* remote, const char* local, BOOL fail_if_exists = TRUE,
-               DWORD attributes = FILE_ATTRIBUTE_NORMAL, DWORD flags = FTP_TRANSFER_TYPE_BINARY,
-               DWORD_PTR context = 1);
-
-  // QUIT and close; later operations fail. Idempotent.
-  void Close();
-
-  // The control connection, or nullptr once closed or broken.
-  ControlConnection* usable_control();
-
-  // The size of the plain file `path` as the latest search listed it (nullopt:
-  // the latest search listed no such size). A download of that path knows
-  // how many bytes must arrive, even from a server without SIZE.
-  void SetListedSize(std::string path, std::optional<uint64_t> size);
-
- private:
-  std::unique_ptr<ControlConnection> control_;
-  std::string listed_path_;
-  std::optional<uint64_t> listed_size_;
-};
-
-class CFtpFileFind {
- public:
-  explicit CFtpFileFind(CFtpConnection* connection, DWORD_PTR context = 1);
-  ~CFtpFileFind();
-  CFtpFileFind(const CFtpFileFind&) = delete;
-  CFtpFileFind& operator=(const CFtpFileFind&) = delete;
-
-  // Closes the previous search, then lists `name` (nullptr: the current
-  // directory) with LIST in ASCII mode. TRUE when at least one entry came back;
-  // FALSE for a missing, empty or unlistable path and on any failure. Never
-  // throws. Entries are names without "/" or "\" other than "." and "..", with
-  // an echoed search path removed. The current directory is left as it is.
-  // `flags` has no effect: listings are always fetched fresh.
-  BOOL FindFile(const char* name = nullptr, DWORD flags = INTERNET_FLAG_RELOAD);
-  // The first call makes the first entry current and says whether more
-  // followed it. Only the first entry is kept (the listing is read in constant
-  // memory), so later calls return FALSE and leave the current entry as it is.
-  BOOL FindNextFile();
-  // The current entry's last-write time as a time value: from MDTM (or MLST)
-  // in UTC, asked once on the first call, else from the listing read as UTC;
-  // 0 when the time lies before 1900 or beyond the 32-bit range. FALSE, and
-  // `t` untouched, when there is no current entry.
-  BOOL GetLastWriteTime(CTime& t) const;
-  // The current entry's name; "" without one.
-  CString GetFileName() const;
-  // Ends the search. Idempotent.
-  void Close();
-
- private:
-  CFtpConnection* connection_;
-  std::string search_;
-  std::optional<ListingEntry> first_;
-  uint64_t count_ = 0;
-  bool current_ = false;
-  mutable std::optional<int64_t> server_time_;  // asked lazily
-  mutable bool server_time_asked_ = false;
 };

@@ -1,18 +1,17 @@
 // The client against a real FTP server (pyftpdlib) on loopback.
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <random>
 #include <set>
 
 #include "ftp/civil_time.h"
+#include "ftp/ftp_connection.h"
+#include "ftp/ftp_file_find.h"
 #include "ftp/internet_session.h"
+#include "ftp/socket.h"
 #include "ftp/test_servers.h"
 #include "tests/support/process.h"
 
@@ -29,8 +28,8 @@ std::string RandomBytes(size_t n) {
 }
 
 void SetFileTime(const std::string& path, int64_t t) {
-  timeval tv[2] = {{static_cast<time_t>(t), 0}, {static_cast<time_t>(t), 0}};
-  ASSERT_EQ(utimes(path.c_str(), tv), 0);
+  auto when = std::chrono::sys_seconds(std::chrono::seconds(t));
+  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(when));
 }
 
 class RealServer : public ::testing::Test {
@@ -40,8 +39,8 @@ class RealServer : public ::testing::Test {
     content_ = RandomBytes(3 * 1024 * 1024 + 17);
     WriteFile(root_ + "/_MARCHE.EXE", content_);
     SetFileTime(root_ + "/_MARCHE.EXE", kFileTime);
-    mkdir((root_ + "/empty").c_str(), 0755);
-    mkdir((root_ + "/data").c_str(), 0755);
+    std::filesystem::create_directory(root_ + "/empty");
+    std::filesystem::create_directory(root_ + "/data");
     WriteFile(root_ + "/data/inside.txt", "x");
     server_ = StartServer("ftpd.py", {"--host", "127.0.0.2", "--root", root_, "--user", "game", "--password",
                                       "secret", "--anonymous"});
@@ -173,16 +172,10 @@ TEST_F(RealServer, EmptyFileDownloads) {
 TEST(ConnectFailures, CodesInTheLibrarysStyle) {
   CInternetSession session;
   session.SetTimeouts({std::chrono::seconds(5), std::chrono::seconds(5)});
-  // A port nobody listens on: bind one, learn its number, close it.
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(0x7f000001);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  int closed_port = ntohs(a.sin_port);
-  close(fd);
+  // A port nobody listens on: take one, learn its number, close it.
+  Socket taken = Socket::Listen(SocketAddress::V4({127, 0, 0, 1}, 0));
+  int closed_port = taken.LocalAddress().Port();
+  taken.Close();
 
   EXPECT_EQ(ConnectError(session, "127.0.0.1", "u", "p", closed_port), ERROR_INTERNET_CANNOT_CONNECT);
   EXPECT_EQ(ConnectError(session, "", nullptr, nullptr, closed_port), ERROR_INTERNET_NAME_NOT_RESOLVED);

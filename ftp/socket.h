@@ -1,52 +1,45 @@
-// TCP sockets with time limits: every wait is a poll with a deadline, so no
-// call blocks for longer than the time-out it is given. Failures throw
-// CInternetException with the layer's codes.
+// TCP sockets with time limits: every wait has a deadline, so no call blocks
+// for longer than the time-out it is given.
+//
+// The interface is the same on every system; one backend file implements it
+// (socket_posix.cc). What a backend must do:
+//  - keep every socket non-blocking and do each wait with the system's poll
+//    and the time left, resumed after an interruption; connecting is a
+//    non-blocking connect followed by such a wait;
+//  - report failures only as CInternetException with the codes named below,
+//    never as a system error number, and never let a peer that went away
+//    raise a signal;
+//  - prepare the system's socket library itself, before the first socket.
+// Name look-up is the one wait bounded by the resolver rather than by a
+// time-out given here.
 #pragma once
 
-#include <sys/socket.h>
-
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "ftp/internet_exception.h"
-
-struct SocketAddress {
-  sockaddr_storage storage{};
-  socklen_t length = 0;
-
-  bool IsV6() const;
-  // The numeric host ("127.0.0.1", "::1"); an IPv4-mapped IPv6 address is
-  // shown as its IPv4 form.
-  std::string Host() const;
-  uint16_t Port() const;
-  // Whether both name the same host, ignoring the port.
-  bool SameHost(const SocketAddress& other) const;
-};
+#include "ftp/socket_address.h"
 
 class Socket {
  public:
-  Socket() = default;
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() { Close(); }
-  Socket(Socket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Socket& operator=(Socket&& other) noexcept;
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
+  Socket() = default;  // no socket: valid() is false
 
   // Resolves `host` (IPv4 and IPv6) and tries each address in turn, each
   // within `timeout`. Throws 12007 for an empty or unknown name, 12002 when
   // the last attempt timed out, 12029 when it was refused or unreachable.
   static Socket Connect(const std::string& host, uint16_t port, std::chrono::milliseconds timeout);
-  // A socket listening on `host`'s address with a port of the system's choice.
+  // A socket listening on `host`'s address with a port of the system's choice
+  // (the port in `host` is ignored). Throws 12004 when none can be had.
   static Socket Listen(const SocketAddress& host);
 
-  bool valid() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  void Close();
+  bool valid() const { return native_ != nullptr; }
+  void Close() { native_.reset(); }
 
+  // Throw 12004 (local) or 12030 (peer) when the system cannot tell.
   SocketAddress LocalAddress() const;
   SocketAddress PeerAddress() const;
 
@@ -55,15 +48,31 @@ class Socket {
   size_t Read(char* buffer, size_t n, std::chrono::milliseconds timeout);
   // Like Read without waiting: nothing when no byte is there yet.
   std::optional<size_t> ReadNow(char* buffer, size_t n);
-  // Sends all of `data`; a peer gone away is an error (12031), never SIGPIPE.
+  // Sends all of `data`; a peer gone away is an error (12031), never a signal.
+  // Throws 12002 when the peer takes nothing within `timeout`.
   void WriteAll(std::string_view data, std::chrono::milliseconds timeout);
-  // One connection from the listening socket; 12002 when none comes in time.
+  // One connection from the listening socket, its address in `peer`; 12002
+  // when none comes in time. A caller that gave up before it was taken is
+  // skipped.
   Socket Accept(SocketAddress& peer, std::chrono::milliseconds timeout);
+  // Whether a byte, the end of the stream or (listening) a connection waits,
+  // within `timeout`; 0 only looks.
+  bool WaitReadable(std::chrono::milliseconds timeout) const;
+
+  // The backend's handle and whatever it keeps with it.
+  struct Native;
 
  private:
-  int fd_ = -1;
+  // Closes the handle and frees it; defined by the backend.
+  struct Closer {
+    void operator()(Native* native) const;
+  };
+  explicit Socket(Native* native) : native_(native) {}
+  friend int WaitReadable(const Socket& a, const Socket& b, std::chrono::milliseconds timeout);
+
+  std::unique_ptr<Native, Closer> native_;
 };
 
-// Waits until `a` or `b` (either may be -1) is readable. 0 for `a`, 1 for `b`,
-// -1 when `timeout` passed first.
-int WaitReadable(int a, int b, std::chrono::milliseconds timeout);
+// Waits until `a` or `b` is readable. 0 for `a` (also when both are), 1 for
+// `b`, -1 when `timeout` passed first.
+int WaitReadable(const Socket& a, const Socket& b, std::chrono::milliseconds timeout);

@@ -5,6 +5,10 @@
 #include <new>
 
 #include "app/update_app.h"
+#include "ftp/ftp_connection.h"
+#include "ftp/ftp_file_find.h"
+#include "ftp/internet_constants.h"
+#include "ftp/internet_exception.h"
 #include "ftp/internet_session.h"
 #include "platform/ctime.h"
 #include "platform/message_box.h"

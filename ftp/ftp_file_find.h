@@ -1,0 +1,52 @@
+// CFtpFileFind: searches on one CFtpConnection, one at a time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ftp/internet_constants.h"
+#include "ftp/listing_parser.h"
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+#include "platform/types.h"
+
+class CFtpConnection;
+
+class CFtpFileFind {
+ public:
+  explicit CFtpFileFind(CFtpConnection* connection, DWORD_PTR context = 1);
+  ~CFtpFileFind();
+  CFtpFileFind(const CFtpFileFind&) = delete;
+  CFtpFileFind& operator=(const CFtpFileFind&) = delete;
+
+  // Closes the previous search, then lists `name` (nullptr: the current
+  // directory) with LIST in ASCII mode. TRUE when at least one entry came back;
+  // FALSE for a missing, empty or unlistable path and on any failure. Never
+  // throws. Entries are names without "/" or "\" other than "." and "..", with
+  // an echoed search path removed. The current directory is left as it is.
+  // `flags` has no effect: listings are always fetched fresh.
+  BOOL FindFile(const char* name = nullptr, DWORD flags = INTERNET_FLAG_RELOAD);
+  // The first call makes the first entry current and says whether more
+  // followed it. Only the first entry is kept (the listing is read in constant
+  // memory), so later calls return FALSE and leave the current entry as it is.
+  BOOL FindNextFile();
+  // The current entry's last-write time as a time value: from MDTM (or MLST)
+  // in UTC, asked once on the first call, else from the listing read as UTC;
+  // 0 when the time lies before 1900 or beyond the 32-bit range. FALSE, and
+  // `t` untouched, when there is no current entry.
+  BOOL GetLastWriteTime(CTime& t) const;
+  // The current entry's name; "" without one.
+  CString GetFileName() const;
+  // Ends the search. Idempotent.
+  void Close();
+
+ private:
+  CFtpConnection* connection_;
+  std::string search_;
+  std::optional<ListingEntry> first_;
+  uint64_t count_ = 0;
+  bool current_ = false;
+  mutable std::optional<int64_t> server_time_;  // asked lazily
+  mutable bool server_time_asked_ = false;
+};

@@ -1,0 +1,222 @@
+// Sockets on POSIX systems: non-blocking sockets waited on with poll(),
+// getaddrinfo() for names, MSG_NOSIGNAL so that a peer gone away is an error
+// and never SIGPIPE. Every descriptor is close-on-exec.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "ftp/error_text.h"
+#include "ftp/internet_exception.h"
+#include "ftp/socket.h"
+
+struct Socket::Native {
+  int fd;
+};
+
+void Socket::Closer::operator()(Native* native) const {
+  ::close(native->fd);
+  delete native;
+}
+
+namespace {
+
+int PollMs(std::chrono::milliseconds timeout) {
+  auto ms = timeout.count();
+  if (ms < 0) return 0;
+  return ms > 0x7fffffff ? 0x7fffffff : static_cast<int>(ms);
+}
+
+// poll() on `fds`, retried after signals with the time left. The number of
+// ready descriptors, 0 when `timeout` passed first.
+int PollWithin(pollfd* fds, nfds_t n, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    int r = poll(fds, n, PollMs(left));
+    if (r >= 0) return r;
+    if (errno != EINTR) throw CInternetException(ERROR_INTERNET_INTERNAL_ERROR);
+  }
+}
+
+bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) {
+  pollfd p{fd, events, 0};
+  return PollWithin(&p, 1, timeout) > 0;
+}
+
+DWORD CodeOfErrno(int err) {
+  switch (err) {
+    case ETIMEDOUT:
+      return ERROR_INTERNET_TIMEOUT;
+    case ECONNRESET:
+    case EPIPE:
+      return ERROR_INTERNET_CONNECTION_RESET;
+    case ECONNABORTED:
+      return ERROR_INTERNET_CONNECTION_ABORTED;
+    default:
+      return ERROR_INTERNET_CANNOT_CONNECT;
+  }
+}
+
+SocketAddress FromSockaddr(const sockaddr_storage& s) {
+  if (s.ss_family == AF_INET) {
+    auto* v4 = reinterpret_cast<const sockaddr_in*>(&s);
+    std::array<uint8_t, 4> bytes;
+    std::memcpy(bytes.data(), &v4->sin_addr, 4);
+    return SocketAddress::V4(bytes, ntohs(v4->sin_port));
+  }
+  if (s.ss_family == AF_INET6) {
+    auto* v6 = reinterpret_cast<const sockaddr_in6*>(&s);
+    std::array<uint8_t, 16> bytes;
+    std::memcpy(bytes.data(), &v6->sin6_addr, 16);
+    return SocketAddress::V6(bytes, ntohs(v6->sin6_port), v6->sin6_scope_id);
+  }
+  return {};
+}
+
+socklen_t ToSockaddr(const SocketAddress& a, sockaddr_storage& s) {
+  s = {};
+  if (a.family() == SocketAddress::Family::kV4) {
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&s);
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(a.Port());
+    std::memcpy(&v4->sin_addr, a.bytes().data(), 4);
+    return sizeof *v4;
+  }
+  if (a.family() == SocketAddress::Family::kV6) {
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&s);
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(a.Port());
+    v6->sin6_scope_id = a.scope_id();
+    std::memcpy(&v6->sin6_addr, a.bytes().data(), 16);
+    return sizeof *v6;
+  }
+  return 0;
+}
+
+// What getsockname() or getpeername() says of `native`; `error` when it cannot.
+SocketAddress AddressOf(const Socket::Native* native, int (*ask)(int, sockaddr*, socklen_t*), DWORD error) {
+  sockaddr_storage a{};
+  socklen_t length = sizeof a;
+  if (!native || ask(native->fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) throw CInternetException(error);
+  return FromSockaddr(a);
+}
+
+}  // namespace
+
+Socket Socket::Connect(const std::string& host, uint16_t port, std::chrono::milliseconds timeout) {
+  if (host.empty()) throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED);
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  std::string service = std::to_string(port);
+  int gai = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  if (gai != 0 || !list) throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED);
+  std::unique_ptr<addrinfo, void (*)(addrinfo*)> owner(list, freeaddrinfo);
+
+  DWORD last_error = ERROR_INTERNET_CANNOT_CONNECT;
+  for (addrinfo* ai = list; ai; ai = ai->ai_next) {
+    int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
+    if (fd < 0) continue;
+    Socket s(new Native{fd});
+    int r = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+    if (r != 0 && errno != EINPROGRESS) {
+      last_error = CodeOfErrno(errno);
+      continue;
+    }
+    if (r != 0) {
+      if (!WaitFor(fd, POLLOUT, timeout)) {
+        last_error = ERROR_INTERNET_TIMEOUT;
+        continue;
+      }
+      int err = 0;
+      socklen_t len = sizeof err;
+      getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+      if (err != 0) {
+        last_error = CodeOfErrno(err);
+        continue;
+      }
+    }
+    return s;
+  }
+  throw CInternetException(last_error);
+}
+
+Socket Socket::Listen(const SocketAddress& host) {
+  sockaddr_storage a;
+  socklen_t length = ToSockaddr(host.WithPort(0), a);
+  int fd = ::socket(a.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) throw CInternetException(ERROR_INTERNET_INTERNAL_ERROR);
+  Socket s(new Native{fd});
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), length) != 0 || ::listen(fd, 4) != 0)
+    throw CInternetException(ERROR_INTERNET_INTERNAL_ERROR);
+  return s;
+}
+
+SocketAddress Socket::LocalAddress() const {
+  return AddressOf(native_.get(), getsockname, ERROR_INTERNET_INTERNAL_ERROR);
+}
+
+SocketAddress Socket::PeerAddress() const {
+  return AddressOf(native_.get(), getpeername, ERROR_INTERNET_CONNECTION_ABORTED);
+}
+
+std::optional<size_t> Socket::ReadNow(char* buffer, size_t n) {
+  for (;;) {
+    ssize_t r = ::recv(native_->fd, buffer, n, 0);
+    if (r >= 0) return static_cast<size_t>(r);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
+    throw CInternetException(CodeOfErrno(errno));
+  }
+}
+
+size_t Socket::Read(char* buffer, size_t n, std::chrono::milliseconds timeout) {
+  for (;;) {
+    if (auto r = ReadNow(buffer, n)) return *r;
+    if (!WaitFor(native_->fd, POLLIN, timeout)) throw CInternetException(ERROR_INTERNET_TIMEOUT);
+  }
+}
+
+void Socket::WriteAll(std::string_view data, std::chrono::milliseconds timeout) {
+  while (!data.empty()) {
+    ssize_t r = ::send(native_->fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (r > 0) {
+      data.remove_prefix(static_cast<size_t>(r));
+      continue;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) throw CInternetException(CodeOfErrno(errno));
+    if (!WaitFor(native_->fd, POLLOUT, timeout)) throw CInternetException(ERROR_INTERNET_TIMEOUT);
+  }
+}
+
+Socket Socket::Accept(SocketAddress& peer, std::chrono::milliseconds timeout) {
+  for (;;) {
+    sockaddr_storage a{};
+    socklen_t length = sizeof a;
+    int fd = ::accept4(native_->fd, reinterpret_cast<sockaddr*>(&a), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) {
+      peer = FromSockaddr(a);
+      return Socket(new Native{fd});
+    }
+    if (errno == EINTR || errno == ECONNABORTED) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) throw CInternetException(ERROR_INTERNET_INTERNAL_ERROR);
+    if (!WaitFor(native_->fd, POLLIN, timeout)) throw CInternetException(ERROR_INTERNET_TIMEOUT);
+  }
+}
+
+bool Socket::WaitReadable(std::chrono::milliseconds timeout) const { return WaitFor(native_->fd, POLLIN, timeout); }
+
+int WaitReadable(const Socket& a, const Socket& b, std::chrono::milliseconds timeout) {
+  pollfd p[2] = {{a.native_->fd, POLLIN, 0}, {b.native_->fd, POLLIN, 0}};
+  if (PollWithin(p, 2, timeout) == 0) return -1;
+  return p[0].revents ? 0 : 1;
+}
