@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "ui/resource.h"
+
 // The program's application object lives in main.cc; tests make their own.
 UpdateApp testApp;
 
@@ -22,4 +26,20 @@ TEST(UpdateApp, ParseArgumentsFillsFieldsAndKeepsInitialValuesOnEmptyText) {
   EXPECT_EQ(app.m_hHostWnd, 0x0A3Cu);
   EXPECT_TRUE(app.m_bQuiet);
   EXPECT_TRUE(app.m_bAnonymous);
+}
+
+// Without a display the box goes to standard error and returns at once.
+TEST(GetFtpHost, ShowsTheAddressMessageOnlyForAnUnusableAddress) {
+  UpdateApp& app = testApp;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(app.GetFtpHost("ftp://bob:pw@ftp.example.org:21/pub"), "ftp.example.org");
+  EXPECT_EQ(app.GetFtpHost("http://www.example.org/"), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(app.GetFtpHost(CString(std::string(3000, 'h'))), "");
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  CString message;
+  message.LoadString(IDS_ERR_ADDRESS);
+  EXPECT_NE(shown.find(message.str()), std::string::npos) << shown;
 }
