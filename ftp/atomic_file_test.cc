@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "tests/support/process.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "ftp/civil_time.h"
 #include "ftp/internet_session.h"
-#include "ftp/test_servers.h"
-#include "tests/support/process.h"
+#include "tests/support/files.h"
+#include "tests/support/test_servers.h"
 
 namespace {
 

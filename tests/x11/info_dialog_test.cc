@@ -4,12 +4,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/xvfb.h"
 
@@ -26,9 +26,7 @@ std::string Program() { return BinaryDir() + "/Fendorin"; }
 // A display number with no server behind it.
 std::string UnusedDisplay() {
   for (int n = 99; n < 200; ++n) {
-    struct stat st;
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (stat(socket.c_str(), &st) != 0) return ":" + std::to_string(n);
+    if (!FileExists("/tmp/.X11-unix/X" + std::to_string(n))) return ":" + std::to_string(n);
   }
   return ":199";
 }

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/files.h"
+
 Xvfb::Xvfb() {
   int fds[2];
   if (pipe(fds) != 0) return;
