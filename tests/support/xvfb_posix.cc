@@ -127,6 +127,13 @@ void Xvfb::Key(const std::string& key) const { Run({"xdotool", "key", key}); }
 
 void Xvfb::CloseBox(const std::string& id) const { Run({BinaryDir() + "/close_box", id}); }
 
+void Xvfb::Dismiss(const std::string& id, const std::string& key) const {
+  if (key == kCloseBox)
+    CloseBox(id);
+  else
+    Key(key);
+}
+
 std::string Xvfb::Screenshot(const std::string& name) const {
   std::string path = ArtifactDir() + "/" + name + ".png";
   Run({"import", "-window", "root", path});
