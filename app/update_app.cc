@@ -2,6 +2,8 @@
 
 #include "app/parse_arguments.h"
 #include "ui/info_dialog.h"
+#include "update/ftp_host.h"
+#include "update/run_update.h"
 
 UpdateApp::UpdateApp() : CWinApp(nullptr) {}
 UpdateApp::~UpdateApp() = default;
@@ -33,3 +35,18 @@ void UpdateApp::ParseArguments(CString text) {
   m_strRefDate = f.ref_date;
   m_hHostWnd = f.host_window;
 }
+
+void UpdateApp::RunUpdate() {
+  UpdateRequest request;
+  request.server = m_strServer;
+  request.user = m_strUser;
+  request.password = m_strPassword;
+  request.anonymous = m_bAnonymous != FALSE;
+  request.remote_path = m_strRemotePath;
+  request.local_dir = m_strLocalDir;
+  request.ref_date = m_strRefDate;
+  request.host_window = m_hHostWnd;
+  ExecuteUpdate(request, *this);
+}
+
+CString UpdateApp::GetFtpHost(CString address) { return FtpHostFromServer(address); }

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "ftp/atomic_file.h"
-#include "tests/support/process.h"
+#include "tests/support/files.h"
 
 namespace {
 

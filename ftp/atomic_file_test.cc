@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/support/process.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "ftp/ftp_file_find.h"
 #include "ftp/internet_session.h"
-#include "ftp/test_servers.h"
+#include "tests/support/test_servers.h"
 
 namespace {
 

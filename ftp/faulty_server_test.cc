@@ -10,8 +10,8 @@
 #include "ftp/ftp_connection.h"
 #include "ftp/ftp_file_find.h"
 #include "ftp/internet_session.h"
-#include "ftp/test_servers.h"
-#include "tests/support/process.h"
+#include "tests/support/files.h"
+#include "tests/support/test_servers.h"
 
 namespace {
 

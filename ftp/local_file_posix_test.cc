@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ftp/local_file.h"
-#include "tests/support/process.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "tests/support/process.h"
+#include "tests/support/files.h"
 
 namespace {
 

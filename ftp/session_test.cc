@@ -12,8 +12,8 @@
 #include "ftp/ftp_file_find.h"
 #include "ftp/internet_session.h"
 #include "ftp/socket.h"
-#include "ftp/test_servers.h"
-#include "tests/support/process.h"
+#include "tests/support/files.h"
+#include "tests/support/test_servers.h"
 
 namespace {
 

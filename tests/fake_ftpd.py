@@ -2,18 +2,18 @@
 """A scripted FTP server for faults a real server will not produce on purpose.
 
   /usr/bin/python3 tests/fake_ftpd.py --scenario NAME [--host 127.0.0.2] [--port 0]
-      [--ready-file PATH] [--log PATH] [--file PATH | --size N] [--entries N]
+      [--ready-file PATH] [--log PATH] [--size N] [--entries N]
       [--third-party-host 127.0.0.3]
 
 Standard library only. Once it listens it writes "HOST PORT" to the ready file
 (port 0 picks a free port); with --log every command received is appended to
 PATH, one line each. It serves any number of sessions until killed. Any user
 and password log in. Active mode only (PORT and EPRT). The one file it serves
-is "_MARCHE.EXE": the bytes of --file, or --size bytes of a fixed pattern; its
-time is 2026-12-11 15:33:47 UTC through MDTM, "Dec 23  1998" in listings.
+is "_MARCHE.EXE": --size bytes of a fixed pattern; its time is 2026-12-11
+15:33:47 UTC through MDTM, "Dec 23  1998" in listings.
 
 Scenarios (what differs from a well-behaved server):
-  normal           nothing; RETR uses sendfile when --file is given (benchmarks)
+  normal           nothing
   abort426         RETR sends half the file, closes the data connection, 426
   short            SIZE and 150 "(N bytes)" announce the size, half is sent, 226
   short_unannounced  no SIZE, no size in 150; half is sent, 226
@@ -35,34 +35,22 @@ Scenarios (what differs from a well-behaved server):
   knocking         answers LIST with 150 but never connects; meanwhile another
                    host (--third-party-host) connects to the data port again
                    and again, until the client goes
-  ipv6             nothing; meant for --host ::1
 """
-import argparse
-import os
 import socket
 import time
 
-from scripted_ftpd import (FILE_NAME, MDTM_TIME, connect_data, data_address, listing_line,
-                           log_command, pattern, serve_forever)
+from scripted_ftpd import (FILE_NAME, MDTM_TIME, Session, argument_parser, connect_data, data_address,
+                           listing_line, serve_forever)
 
 
-class Session:
+class FakeSession(Session):
+    # Other codes and the same code without a blank may sit inside a reply.
+    greeting = "220-fake_ftpd.py\r\n 220 not the end\r\n230 neither\r\n220-still greeting\r\n220 ready."
+
     def __init__(self, conn, args, content):
-        self.c = conn
-        self.args = args
-        self.content = content
-        self.data_addr = None
+        super().__init__(conn, args, content)
+        self.sc = args.scenario
         self.early = None  # data socket opened right after PORT
-        self.rfile = conn.makefile("rb")
-
-    def send(self, text):
-        self.c.sendall(text.encode("latin-1"))
-
-    def reply(self, line):
-        self.send(line + "\r\n")
-
-    def size(self):
-        return os.path.getsize(self.args.file) if self.args.file else self.args.size
 
     def connect_data(self, source_host=None):
         return connect_data(self.c, self.data_addr, source_host)
@@ -73,39 +61,13 @@ class Session:
             return s
         return self.connect_data()
 
-    def send_content(self, d, limit=None):
-        total = self.size() if limit is None else limit
-        if self.args.file:
-            with open(self.args.file, "rb") as f:
-                sent = 0
-                while sent < total:
-                    n = os.sendfile(d.fileno(), f.fileno(), sent, min(total - sent, 1 << 24))
-                    if n == 0:
-                        break
-                    sent += n
-        else:
-            d.sendall(self.content[:total])
-
     def run(self):
-        sc = self.args.scenario
-        if sc == "silent":
+        if self.sc == "silent":
             time.sleep(3600)
-            return
-        if sc == "endless_greeting":
+        elif self.sc == "endless_greeting":
             self.endless()
-            return
-        # Other codes and the same code without a blank may sit inside a reply.
-        self.send("220-fake_ftpd.py\r\n 220 not the end\r\n230 neither\r\n220-still greeting\r\n220 ready.\r\n")
-        while True:
-            raw = self.rfile.readline()
-            if not raw:
-                return
-            line = raw.decode("latin-1").rstrip("\r\n")
-            log_command(self.args.log, line)
-            cmd, _, arg = line.partition(" ")
-            cmd = cmd.upper()
-            if not self.command(cmd, arg):
-                return
+        else:
+            super().run()
 
     def endless(self):
         chunk = b"x" * 65536
@@ -117,51 +79,40 @@ class Session:
             pass
 
     def command(self, cmd, arg):
-        sc = self.args.scenario
-        if sc == "case_insensitive" and arg.upper() == FILE_NAME:
+        if self.sc == "case_insensitive" and arg.upper() == FILE_NAME:
             arg = FILE_NAME
-        if cmd == "USER":
-            self.reply("230 Welcome." if sc == "login_at_user" else "331 Password please.")
-        elif cmd == "PASS":
-            self.reply("530 Login incorrect." if sc == "refuse_login" else "230 Logged in.")
-        elif cmd == "TYPE":
-            self.reply("200 Type set to %s." % arg)
-        elif cmd == "QUIT":
-            self.reply("221 Bye.")
-            return False
-        elif cmd in ("PORT", "EPRT"):
-            self.data_addr = data_address(cmd, arg)
-            self.port_ok()
-        elif cmd == "SIZE":
-            if sc == "short_unannounced" or arg != FILE_NAME:
-                self.reply("550 Could not get file size.")
-            else:
-                self.reply("213 %d" % self.size())
-        elif cmd == "MDTM":
-            if sc in ("no_mdtm", "mlst_only"):
-                self.reply("502 Command not implemented.")
-            elif arg == FILE_NAME:
-                self.reply("213 " + MDTM_TIME)
-            else:
-                self.reply("550 No such file.")
-        elif cmd == "MLST":
-            if sc == "mlst_only" and arg == FILE_NAME:
-                self.reply("250-Listing %s\r\n type=file;size=%d;modify=%s; %s\r\n250 End." %
-                           (arg, self.size(), MDTM_TIME, FILE_NAME))
-            else:
-                self.reply("502 Command not implemented.")
-        elif cmd == "LIST":
-            self.list(arg)
-        elif cmd == "RETR":
-            self.retr(arg)
-        else:
-            self.reply("502 Command not implemented.")
-        return True
+        return super().command(cmd, arg)
 
-    def port_ok(self):
-        if self.args.scenario == "early_connect":
+    def data_port(self, cmd, arg):
+        self.data_addr = data_address(cmd, arg)
+        if self.sc == "early_connect":
             self.early = self.connect_data()
         self.reply("200 Active data connection established.")
+
+    def do_USER(self, arg):
+        self.reply("230 Welcome." if self.sc == "login_at_user" else "331 Password please.")
+
+    def do_PASS(self, arg):
+        self.reply("530 Login incorrect." if self.sc == "refuse_login" else "230 Logged in.")
+
+    def do_SIZE(self, arg):
+        if self.sc == "short_unannounced":
+            self.reply("550 Could not get file size.")
+        else:
+            super().do_SIZE(arg)
+
+    def do_MDTM(self, arg):
+        if self.sc in ("no_mdtm", "mlst_only"):
+            self.reply("502 Command not implemented.")
+        else:
+            super().do_MDTM(arg)
+
+    def do_MLST(self, arg):
+        if self.sc == "mlst_only" and arg == FILE_NAME:
+            self.reply("250-Listing %s\r\n type=file;size=%d;modify=%s; %s\r\n250 End." %
+                       (arg, self.size(), MDTM_TIME, FILE_NAME))
+        else:
+            self.reply("502 Command not implemented.")
 
     def knock_until_the_client_speaks(self):
         self.c.settimeout(0.3)
@@ -179,8 +130,8 @@ class Session:
         finally:
             self.c.settimeout(None)
 
-    def list(self, arg):
-        sc = self.args.scenario
+    def do_LIST(self, arg):
+        sc = self.sc
         if sc == "knocking":
             self.reply("150 Here it comes.")
             self.knock_until_the_client_speaks()
@@ -210,8 +161,8 @@ class Session:
         d.close()
         self.reply("226 Directory send OK.")
 
-    def retr(self, arg):
-        sc = self.args.scenario
+    def do_RETR(self, arg):
+        sc = self.sc
         if arg != FILE_NAME:
             self.reply("550 Failed to open file.")
             return
@@ -221,7 +172,7 @@ class Session:
             opening += " (%d bytes)." % size
         if sc == "data_before_150":
             d = self.open_data()
-            self.send_content(d)
+            d.sendall(self.content)
             d.close()
             self.reply(opening)
             self.reply("226 Transfer complete.")
@@ -233,25 +184,25 @@ class Session:
         self.reply(opening)
         d = self.open_data()
         if sc == "abort426":
-            self.send_content(d, size // 2)
+            d.sendall(self.content[:size // 2])
             d.close()
             self.reply("426 Connection closed; transfer aborted.")
         elif sc in ("short", "short_unannounced"):
-            self.send_content(d, size // 2)
+            d.sendall(self.content[:size // 2])
             d.close()
             self.reply("226 Transfer complete.")
         elif sc == "drop_control":
-            self.send_content(d, size // 2)
+            d.sendall(self.content[:size // 2])
             self.c.shutdown(socket.SHUT_RDWR)
             self.c.close()
             time.sleep(0.2)
             d.close()
             raise SystemExit
         elif sc == "stall_data":
-            self.send_content(d, min(size, 1000))
+            d.sendall(self.content[:1000])
             time.sleep(3600)
         else:
-            self.send_content(d)
+            d.sendall(self.content)
             d.close()
             self.reply("226 Transfer complete.")
         if sc == "third_party":
@@ -259,21 +210,11 @@ class Session:
 
 
 def main():
-    ap = argparse.ArgumentParser()
+    ap = argument_parser(size=100000)
     ap.add_argument("--scenario", default="normal")
-    ap.add_argument("--host", default="127.0.0.1")
-    ap.add_argument("--port", type=int, default=0)
-    ap.add_argument("--ready-file")
-    ap.add_argument("--log")
-    ap.add_argument("--file")
-    ap.add_argument("--size", type=int, default=100000)
     ap.add_argument("--entries", type=int, default=200000)
     ap.add_argument("--third-party-host", default="127.0.0.3")
-    args = ap.parse_args()
-    content = b"" if args.file else pattern(args.size)
-
-    serve_forever(args.host, args.port, args.ready_file,
-                  lambda conn: Session(conn, args, content).run(), (SystemExit,))
+    serve_forever(ap.parse_args(), FakeSession, (SystemExit,))
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 """What the scripted FTP servers of the tests share: the served file's name,
-times and bytes, the listing line, the data address of PORT and EPRT, active
-data connections, the command log and the listening loop.
+times and bytes, the listing line, active data connections, the command loop
+of a well-behaved server, the command log, the common options and the
+listening loop.
 
 Standard library only; imported by fake_ftpd.py and fault_ftpd.py, which sit
-beside it.
+beside it and change only what their faults are about.
 """
+import argparse
 import os
 import socket
 import threading
@@ -51,23 +53,121 @@ def log_command(path, line):
             f.write(line + "\n")
 
 
-def serve_forever(host, port, ready_file, run_session, expected_ends=()):
-    """Listens on host:port, writes "HOST PORT" to `ready_file` once it does,
-    then runs `run_session(conn)` for each connection on a thread of its own.
-    A session may end by raising OSError or one of `expected_ends`."""
-    srv = socket.socket(socket.AF_INET6 if ":" in host else socket.AF_INET, socket.SOCK_STREAM)
+class Session:
+    """One control connection: the greeting, then one command a line, each
+    logged and answered by the method named after it (do_USER, do_LIST, ...),
+    until QUIT or the end of the connection. Any user and password log in;
+    active mode only. A command without a method gets 502."""
+
+    greeting = "220 ready."
+
+    def __init__(self, conn, args, content):
+        self.c = conn
+        self.args = args
+        self.content = content
+        self.data_addr = None
+        self.step = 0  # 0: the greeting, K: the K-th command received
+        self.rfile = conn.makefile("rb")
+
+    def send(self, text):
+        self.c.sendall(text.encode("latin-1"))
+
+    def reply(self, line):
+        """Sends one reply line; whether it went out as given."""
+        self.send(line + "\r\n")
+        return True
+
+    def greet(self):
+        self.reply(self.greeting)
+
+    def run(self):
+        self.greet()
+        while True:
+            raw = self.rfile.readline()
+            if not raw:
+                return
+            line = raw.decode("latin-1").rstrip("\r\n")
+            self.step += 1
+            log_command(self.args.log, line)
+            cmd, _, arg = line.partition(" ")
+            if self.command(cmd.upper(), arg) is False:
+                return
+
+    def command(self, cmd, arg):
+        """Answers one command; False ends the session."""
+        handler = getattr(self, "do_" + cmd, None) if cmd.isalpha() else None
+        if handler is None:
+            self.reply("502 Command not implemented.")
+            return True
+        return handler(arg) is not False
+
+    def open_data(self):
+        return connect_data(self.c, self.data_addr)
+
+    def size(self):
+        return len(self.content)
+
+    def data_port(self, cmd, arg):
+        self.data_addr = data_address(cmd, arg)
+        self.reply("200 %s command successful." % cmd)
+
+    def do_USER(self, arg):
+        self.reply("331 Password please.")
+
+    def do_PASS(self, arg):
+        self.reply("230 Logged in.")
+
+    def do_TYPE(self, arg):
+        self.reply("200 Type set to %s." % arg)
+
+    def do_QUIT(self, arg):
+        self.reply("221 Bye.")
+        return False
+
+    def do_PORT(self, arg):
+        self.data_port("PORT", arg)
+
+    def do_EPRT(self, arg):
+        self.data_port("EPRT", arg)
+
+    def do_SIZE(self, arg):
+        self.reply("213 %d" % self.size() if arg == FILE_NAME else "550 Could not get file size.")
+
+    def do_MDTM(self, arg):
+        self.reply("213 " + MDTM_TIME if arg == FILE_NAME else "550 No such file.")
+
+
+def argument_parser(size):
+    """The options every scripted server takes; `size` is the default length
+    of the served file."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--host", default="127.0.0.1")
+    ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--ready-file")
+    ap.add_argument("--log")
+    ap.add_argument("--size", type=int, default=size)
+    return ap
+
+
+def serve_forever(args, session_class, expected_ends=()):
+    """Listens on args.host:args.port, writes "HOST PORT" to args.ready_file
+    once it does, then runs a `session_class` for each connection on a thread
+    of its own, serving args.size bytes of the pattern. A session may end by
+    raising OSError or one of `expected_ends`."""
+    content = pattern(args.size)
+    srv = socket.socket(socket.AF_INET6 if ":" in args.host else socket.AF_INET, socket.SOCK_STREAM)
     srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    srv.bind((host, port))
+    srv.bind((args.host, args.port))
     srv.listen(8)
-    if ready_file:
-        tmp = ready_file + ".tmp"
+    if args.ready_file:
+        tmp = args.ready_file + ".tmp"
         with open(tmp, "w") as f:
             f.write("%s %d\n" % srv.getsockname()[:2])
-        os.rename(tmp, ready_file)
+        os.rename(tmp, args.ready_file)
 
     def serve(conn):
         try:
-            run_session(conn)
+            session_class(conn, args, content).run()
         except (OSError,) + tuple(expected_ends):
             pass
         finally:

@@ -1,6 +1,5 @@
 #include "update/ftp_host.h"
 
-#include "app/update_app.h"
 #include "ftp/parse_url.h"
 #include "platform/message_box.h"
 #include "ui/resource.h"
@@ -17,10 +16,8 @@ FtpHostResult ResolveFtpHost(const CString& address) {
   return {CString(), show_address_error};
 }
 
-CString UpdateApp::GetFtpHost(CString address) {
-  FtpHostResult result = ResolveFtpHost(address);
-  // The caller goes on to connect whatever comes back; the box only tells the
-  // user why that is about to fail.
+CString FtpHostFromServer(const CString& server) {
+  FtpHostResult result = ResolveFtpHost(server);
   if (result.show_address_error) AfxMessageBox(IDS_ERR_ADDRESS, MB_OK);
   return result.host;
 }

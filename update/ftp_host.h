@@ -13,3 +13,8 @@ struct FtpHostResult {
 // host is kept when the service is FTP and the host is not empty. A first
 // parse that succeeds with another scheme is final: empty host, no error.
 FtpHostResult ResolveFtpHost(const CString& address);
+
+// ResolveFtpHost as the run uses it: the host, after a message box about an
+// unusable address when there is one. The caller goes on to connect whatever
+// comes back; the box only tells the user why that is about to fail.
+CString FtpHostFromServer(const CString& server);

@@ -2,14 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-
-#include "app/update_app.h"
-#include "platform/resources.h"
-#include "platform/winapp.h"
-#include "ui/program_resources.h"
-#include "ui/resource.h"
 
 namespace {
 
@@ -47,29 +40,6 @@ TEST(ResolveFtpHost, KeepsOnlyTheHostOfAnFtpAddress) {
     EXPECT_EQ(result.host.str(), c.host) << c.address.substr(0, 40);
     EXPECT_EQ(result.show_address_error, c.error) << c.address.substr(0, 40);
   }
-}
-
-// Without a display the box goes to standard error and returns at once.
-TEST(GetFtpHost, ShowsTheAddressMessageOnlyForAnUnusableAddress) {
-  SetResourceProvider(&ProgramResources());
-  std::unique_ptr<UpdateApp> own;
-  UpdateApp* app = dynamic_cast<UpdateApp*>(AfxGetApp());
-  if (!app) {
-    own = std::make_unique<UpdateApp>();
-    app = own.get();
-  }
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(app->GetFtpHost("ftp://bob:pw@ftp.example.org:21/pub"), "ftp.example.org");
-  EXPECT_EQ(app->GetFtpHost("http://www.example.org/"), "");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(app->GetFtpHost(CString(std::string(3000, 'h'))), "");
-  const std::string shown = ::testing::internal::GetCapturedStderr();
-  CString message;
-  message.LoadString(IDS_ERR_ADDRESS);
-  ASSERT_FALSE(message.IsEmpty());
-  EXPECT_NE(shown.find(message.str()), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
-// The update run: progress window, session, connection, the two searches, the
-// comparison with the reference date, the download, the log line and the one
-// completion message, with each way out cleaning up in its own fixed order.
-#include <memory>
-#include <new>
+#include "update/run_update.h"
 
-#include "app/update_app.h"
+#include <memory>
+
 #include "ftp/ftp_connection.h"
 #include "ftp/ftp_file_find.h"
 #include "ftp/internet_constants.h"
@@ -15,6 +12,7 @@
 #include "platform/post_message.h"
 #include "ui/progress_dialog.h"
 #include "ui/resource.h"
+#include "update/ftp_host.h"
 #include "update/reference_time.h"
 #include "update/update_done.h"
 #include "update/update_log.h"
@@ -38,12 +36,22 @@ void Report(CInternetException& e) {
   e.Delete();
 }
 
-// Everything a run holds open, so that each way out, the unexpected ones
-// included, can release what is still held and post exactly one message.
+// Everything a run holds open, and the ways out of it: each way out, the
+// unexpected one included, releases what is still held and posts exactly one
+// message.
+//
+// The orders differ on purpose, and each is the one the host has always seen.
+// The progress window is destroyed before every message, so that a host
+// reacting to the message never finds our window still on the screen; the
+// box of a missing session therefore comes after the window and before the
+// message. log.txt is closed before the message, except on the empty-folder
+// way, which keeps it until after the message: a host that opens the log as
+// soon as that message arrives may find it still held, as it always could.
 struct RunState {
-  explicit RunState(UpdateApp& a) : app(a) {}
+  RunState(const UpdateRequest& r, CWinApp& a) : request(r), app(a) {}
 
-  UpdateApp& app;
+  const UpdateRequest& request;
+  CWinApp& app;
   ProgressDialog* progress = nullptr;  // deletes itself on DestroyWindow
   bool wait_cursor = false;
   std::unique_ptr<CInternetSession> session;
@@ -51,6 +59,51 @@ struct RunState {
   UpdateLog log;
   bool posted = false;
 
+  void Status(UINT id) { progress->SetMessage(LoadText(id)); }
+
+  // No session: the failure's box came first (Report), string 106 follows.
+  void EndWithoutSession() {
+    WaitCursorOff();
+    DestroyProgress();
+    AfxMessageBox(IDS_ERR_SESSION, MB_OK);
+    Post(kUpdateFailed);
+  }
+  void EndWithoutConnection() {
+    CloseSession();
+    WaitCursorOff();
+    DestroyProgress();
+    Post(kUpdateFailed);
+  }
+  void EndOnEmptyDirectory(const CString& start_time) {
+    log.Write(LogLine::EmptyDirectory, CString(), start_time);
+    CloseFinder();
+    CloseSession();
+    WaitCursorOff();
+    DestroyProgress();
+    Post(kUpdateFailed);
+    log.Close();
+  }
+  void EndWith(int32_t outcome) {
+    Status(IDS_STATUS_CLOSE);
+    log.Close();
+    CloseFinder();
+    CloseSession();
+    WaitCursorOff();
+    DestroyProgress();
+    Post(outcome);
+  }
+  // Something unforeseen ended the run: release what is held, then tell the
+  // host it failed, so that it never waits in vain.
+  void Abandon() {
+    log.Close();
+    CloseFinder();
+    CloseSession();
+    WaitCursorOff();
+    DestroyProgress();
+    Post(kUpdateFailed);
+  }
+
+ private:
   void WaitCursorOff() {
     if (wait_cursor) app.EndWaitCursor();
     wait_cursor = false;
@@ -72,30 +125,20 @@ struct RunState {
     if (posted) return;
     posted = true;
     // Posting reports nothing we could act on: the host is gone or never was.
-    PostMessage(app.m_hHostWnd, WM_UPDATE_DONE, static_cast<WPARAM>(outcome), 0);
-  }
-  // The way out of a run that something unforeseen ended: release what is
-  // held, then tell the host it failed, so that it never waits in vain.
-  void Abandon() {
-    log.Close();
-    CloseFinder();
-    CloseSession();
-    WaitCursorOff();
-    DestroyProgress();
-    Post(kUpdateFailed);
+    PostMessage(request.host_window, WM_UPDATE_DONE, static_cast<WPARAM>(outcome), 0);
   }
 };
 
-void Run(RunState& s) {
-  UpdateApp& app = s.app;
-
+// The progress window with the first status, the wait cursor, the session.
+// Whether the session is open; a failure to open it has been reported.
+bool OpenSession(RunState& s) {
   CString agent = LoadText(IDS_AGENT);
   if (agent.IsEmpty()) agent = kDefaultAgent;
 
   s.progress = new ProgressDialog(nullptr);
-  s.progress->SetMessage(LoadText(IDS_STATUS_INIT));
+  s.Status(IDS_STATUS_INIT);
   s.progress->ShowWindow(SW_SHOW);
-  app.BeginWaitCursor();
+  s.app.BeginWaitCursor();
   s.wait_cursor = true;
 
   try {
@@ -103,87 +146,71 @@ void Run(RunState& s) {
   } catch (CInternetException& e) {
     Report(e);
   }
-  if (!s.session) {
-    s.WaitCursorOff();
-    s.DestroyProgress();
-    AfxMessageBox(IDS_ERR_SESSION, MB_OK);
-    s.Post(kUpdateFailed);
-    return;
-  }
+  return s.session != nullptr;
+}
 
-  s.progress->SetMessage(LoadText(IDS_STATUS_CONNECT));
-  CFtpConnection* connection = nullptr;  // owned by the session
+// Logs in to the server's host; nothing when that failed, which has been
+// reported. The connection belongs to the session.
+CFtpConnection* Connect(RunState& s) {
+  const UpdateRequest& r = s.request;
+  s.Status(IDS_STATUS_CONNECT);
   try {
-    CString host = app.GetFtpHost(app.m_strServer);
-    connection = app.m_bAnonymous
-                     ? s.session->GetFtpConnection(host, nullptr, nullptr, 0, FALSE)
-                     : s.session->GetFtpConnection(host, app.m_strUser, app.m_strPassword, 0, FALSE);
+    CString host = FtpHostFromServer(r.server);
+    return r.anonymous ? s.session->GetFtpConnection(host, nullptr, nullptr, 0, FALSE)
+                       : s.session->GetFtpConnection(host, r.user, r.password, 0, FALSE);
   } catch (CInternetException& e) {
     Report(e);
   }
-  if (!connection) {
-    s.CloseSession();
-    s.WaitCursorOff();
-    s.DestroyProgress();
-    s.Post(kUpdateFailed);
-    return;
+  return nullptr;
+}
+
+// Whether the remote path lists anything: the run goes on only then.
+bool RemotePathListsSomething(RunState& s, CFtpConnection* connection) {
+  s.Status(IDS_STATUS_CHECK);
+  s.finder = std::make_unique<CFtpFileFind>(connection);
+  return s.finder->FindFile(s.request.remote_path, INTERNET_FLAG_RELOAD);
+}
+
+// Looks for the file in the login directory, downloads it when it is newer
+// than the reference date, and writes the line that says what happened.
+int32_t CheckAndDownload(RunState& s, CFtpConnection* connection, const CString& start_time) {
+  if (!s.finder->FindFile(kRemoteFileName, INTERNET_FLAG_RELOAD)) {
+    s.log.Write(LogLine::NotFound, CString(kRemoteFileName), start_time);
+    return kNotDownloaded;
   }
+  s.finder->FindNextFile();  // makes the first entry current; the result says only whether more follow
+  CTime remote_time;
+  s.finder->GetLastWriteTime(remote_time);
+  const CString file_name = s.finder->GetFileName();
+  if (!IsLater(remote_time, ReferenceTime(s.request.ref_date))) {
+    s.log.Write(LogLine::AlreadyDownloaded, file_name, start_time);
+    return kNotDownloaded;
+  }
+  s.Status(IDS_STATUS_DOWNLOAD);
+  const CString local_path = s.request.local_dir + file_name;
+  if (!connection->GetFile(file_name, local_path, FALSE, FILE_ATTRIBUTE_NORMAL, FTP_TRANSFER_TYPE_BINARY, 1)) {
+    s.log.Write(LogLine::DownloadFailed, file_name, start_time);
+    return kNotDownloaded;
+  }
+  s.log.Write(LogLine::Downloaded, file_name, start_time);
+  return kDownloaded;
+}
+
+void Run(RunState& s) {
+  if (!OpenSession(s)) return s.EndWithoutSession();
+  CFtpConnection* connection = Connect(s);
+  if (!connection) return s.EndWithoutConnection();
 
   const CString start_time = LogTimeText(CTime::GetCurrentTime());
   s.log.Open();
-  s.progress->SetMessage(LoadText(IDS_STATUS_CHECK));
-
-  s.finder = std::make_unique<CFtpFileFind>(connection);
-  if (!s.finder->FindFile(app.m_strRemotePath, INTERNET_FLAG_RELOAD)) {
-    s.log.Write(LogLine::EmptyDirectory, CString(), start_time);
-    s.CloseFinder();
-    s.CloseSession();
-    s.WaitCursorOff();
-    s.DestroyProgress();
-    s.Post(kUpdateFailed);
-    s.log.Close();
-    return;
-  }
-
-  int32_t outcome = kNotDownloaded;
-  CString file_name;
-  if (!s.finder->FindFile(kRemoteFileName, INTERNET_FLAG_RELOAD)) {
-    file_name = kRemoteFileName;
-    s.log.Write(LogLine::NotFound, file_name, start_time);
-  } else {
-    s.finder->FindNextFile();  // makes the first entry current; the result says only whether more follow
-    CTime remote_time;
-    s.finder->GetLastWriteTime(remote_time);
-    file_name = s.finder->GetFileName();
-    const CTime reference = ReferenceTime(app.m_strRefDate);
-    if (IsLater(remote_time, reference)) {
-      s.progress->SetMessage(LoadText(IDS_STATUS_DOWNLOAD));
-      const CString local_path = app.m_strLocalDir + file_name;
-      if (connection->GetFile(file_name, local_path, FALSE, FILE_ATTRIBUTE_NORMAL,
-                              FTP_TRANSFER_TYPE_BINARY, 1)) {
-        outcome = kDownloaded;
-        s.log.Write(LogLine::Downloaded, file_name, start_time);
-      } else {
-        s.log.Write(LogLine::DownloadFailed, file_name, start_time);
-      }
-    } else {
-      s.log.Write(LogLine::AlreadyDownloaded, file_name, start_time);
-    }
-  }
-
-  s.progress->SetMessage(LoadText(IDS_STATUS_CLOSE));
-  s.log.Close();
-  s.CloseFinder();
-  s.CloseSession();
-  s.WaitCursorOff();
-  s.DestroyProgress();
-  s.Post(outcome);
+  if (!RemotePathListsSomething(s, connection)) return s.EndOnEmptyDirectory(start_time);
+  s.EndWith(CheckAndDownload(s, connection, start_time));
 }
 
 }  // namespace
 
-void UpdateApp::RunUpdate() {
-  RunState state(*this);
+void ExecuteUpdate(const UpdateRequest& request, CWinApp& app) {
+  RunState state(request, app);
   try {
     Run(state);
   } catch (...) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -14,21 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -77,7 +67,7 @@ const bool kChildRan = [] {
     UpdateLog log;
     if (!log.Open(log_path.c_str())) std::_Exit(2);
     log.Write(LogLine::NotFound, "holder", kTimeText);
-    Write(marker, "");
+    WriteFile(marker, "");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     log.Write(LogLine::NotFound, "holder again", kTimeText);
     log.Close();
@@ -177,16 +167,16 @@ TEST_F(UpdateLogTest, AppendsToWhatIsThere) {
   };
   for (const auto& c : cases) {
     fs::remove(log_);
-    if (c.before) Write(log_, c.before);
+    if (c.before) WriteFile(log_.string(), c.before);
     Run(LogLine::Downloaded, "_MARCHE.EXE");
-    EXPECT_EQ(Read(log_), c.after);
+    EXPECT_EQ(ReadFile(log_.string()), c.after);
   }
 }
 
 TEST_F(UpdateLogTest, TwoRunsAppendTwoLinesInOrder) {
   Run(LogLine::NotFound, "_MARCHE.EXE", "10:00:00, il 01/02/2003");
   Run(LogLine::AlreadyDownloaded, "_marche.exe", "10:00:05, il 01/02/2003");
-  EXPECT_EQ(Read(log_),
+  EXPECT_EQ(ReadFile(log_.string()),
             "Nome file: _MARCHE.EXE; NON trovato, 10:00:00, il 01/02/2003;\r\n"
             "Nome file: _marche.exe; NON scaricato (file gi\xE0 scaricato), 10:00:05, il 01/02/2003;\r\n");
 }
@@ -200,7 +190,7 @@ TEST_F(UpdateLogTest, OpensLogTxtInTheWorkingFolder) {
     log.Write(LogLine::EmptyDirectory, CString(), kTimeText);
   }  // the destructor closes
   fs::current_path(before);
-  EXPECT_EQ(Read(log_), "FTP: Directory vuota, 14:05:09, il 23/12/1998;\r\n");
+  EXPECT_EQ(ReadFile(log_.string()), "FTP: Directory vuota, 14:05:09, il 23/12/1998;\r\n");
 }
 
 TEST_F(UpdateLogTest, ALogThatCannotBeOpenedLosesOnlyItsLine) {
@@ -231,7 +221,7 @@ TEST_F(UpdateLogTest, AFailingWriteIsSwallowed) {
 TEST_F(UpdateLogTest, AnyLengthOfNameIsWrittenWhole) {
   const std::string name = "\xE0" + std::string(100000, 'x') + "\xFF";
   Run(LogLine::Downloaded, name);
-  EXPECT_EQ(Read(log_), "Nome file: " + name + "; Scaricato alle " + kTimeText + ";\r\n");
+  EXPECT_EQ(ReadFile(log_.string()), "Nome file: " + name + "; Scaricato alle " + kTimeText + ";\r\n");
 }
 
 TEST_F(UpdateLogTest, ConcurrentRunsAppendEveryLineWhole) {
@@ -242,7 +232,7 @@ TEST_F(UpdateLogTest, ConcurrentRunsAppendEveryLineWhole) {
   command += "wait";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
-  const std::vector<std::string> lines = Lines(Read(log_));
+  const std::vector<std::string> lines = Lines(ReadFile(log_.string()));
   EXPECT_EQ(lines.size(), 8u * 50u);
   std::map<int, int> next;  // child -> the line it should write next
   for (const std::string& line : lines) {
@@ -271,7 +261,7 @@ TEST_F(UpdateLogTest, ASecondRunWaitsForTheHolder) {
   ASSERT_TRUE(fs::exists(marker));
 
   Run(LogLine::Downloaded, "_MARCHE.EXE");
-  EXPECT_EQ(Read(log_),
+  EXPECT_EQ(ReadFile(log_.string()),
             "Nome file: holder; NON trovato, 14:05:09, il 23/12/1998;\r\n"
             "Nome file: holder again; NON trovato, 14:05:09, il 23/12/1998;\r\n"
             "Nome file: _MARCHE.EXE; Scaricato alle 14:05:09, il 23/12/1998;\r\n");

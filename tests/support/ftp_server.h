@@ -1,7 +1,5 @@
 // A real FTP server for tests: tests/ftpd.py (pyftpdlib) on port 21 of a
-// loopback address of its own, 127.0.0.N, since the program always connects
-// to the default port. Several tests may run at once: each server takes the
-// first free address it can bind, starting at a random one.
+// loopback address of its own (see loopback_server.h).
 //
 //   FENDORIN_START_FTP_SERVER(server, options);   // skips or fails the test when it cannot start
 //   ... connect to server->host() ...
@@ -11,7 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/process.h"
+#include "tests/support/loopback_server.h"
+
+// The named account of the tests' servers, the one DefaultRun logs in with.
+inline constexpr char kTestUser[] = "brivanto";
+inline constexpr char kTestPassword[] = "s3cret";
 
 struct FtpServerOptions {
   std::string root;           // the folder served; empty: a fresh empty one
@@ -21,6 +23,10 @@ struct FtpServerOptions {
   bool log_commands = false;  // keep every command received (Commands())
   int reply_delay_ms = 0;     // a slow server: wait this long before each reply
 };
+
+// A server of `root` (empty: a fresh folder, in options.root) to kTestUser
+// with kTestPassword only.
+FtpServerOptions NamedAccount(const std::string& root = "");
 
 class FtpServer;
 
@@ -41,18 +47,18 @@ class FtpServer {
   FtpServer(const FtpServer&) = delete;
   FtpServer& operator=(const FtpServer&) = delete;
 
-  const std::string& host() const { return host_; }  // "127.0.0.N"
+  const std::string& host() const { return server_.host; }  // "127.0.0.N"
   const std::string& root() const { return root_; }
   // The commands received so far, one per entry as the client sent them
   // (passwords included); empty unless `log_commands` was set.
-  std::vector<std::string> Commands() const;
+  std::vector<std::string> Commands() const { return LoggedCommands(server_); }
   // What the server wrote to its standard error so far (tracebacks, warnings).
-  std::string Stderr() { return process_->Stderr(); }
+  std::string Stderr() { return server_.process->Stderr(); }
 
  private:
   FtpServer() = default;
-  std::unique_ptr<Process> process_;
-  std::string host_, root_, log_path_;
+  TestServer server_;
+  std::string root_;
 };
 
 // Writes `bytes` to root/name and sets its last-write time to `mtime`

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -53,15 +52,3 @@ struct RunResult {
 RunResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {},
                      std::chrono::milliseconds limit = std::chrono::seconds(60));
 
-// Paths of the build and the source tree.
-std::string SourceDir();
-std::string BinaryDir();
-// A fresh empty folder under the build's test-tmp folder, unique per call.
-std::string MakeTempDir(const std::string& tag);
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
-// The names in folder `dir`, without "." and "..".
-std::set<std::string> FolderEntries(const std::string& dir);
-// The artefacts folder (screenshots and the like): BinaryDir()/artifacts.
-std::string ArtifactDir();

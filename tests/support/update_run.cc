@@ -1,12 +1,26 @@
 #include "tests/support/update_run.h"
 
-#include <signal.h>
-
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/files.h"
+#include "tests/support/ftp_server.h"
 #include "tests/support/process.h"
+
+UpdateRun DefaultRun(const std::string& server) {
+  UpdateRun run;
+  run.server = server;
+  run.user = kTestUser;
+  run.password = kTestPassword;
+  run.remote_path = "/";
+  run.local_dir = MakeTempDir("game") + "/";
+  run.ref_date = "01/01/1998";
+  run.env_set = {{"TZ", "Europe/Rome"}, {"LANG", "en_US.UTF-8"}};
+  run.env_unset = {"LC_ALL", "LC_MESSAGES"};
+  return run;
+}
 
 std::vector<std::string> UpdateArguments(const UpdateRun& run) {
   if (run.args) return *run.args;

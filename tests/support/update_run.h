@@ -46,6 +46,12 @@ struct UpdateRunResult {
   std::string report;                     // hostwnd's raw report, for failure messages
 };
 
+// A run as the game starts it against `server`: the account kTestUser with
+// kTestPassword, remote path "/", a fresh local folder, reference date
+// 01/01/1998; in English and in Rome's time zone whatever the machine's
+// settings. Tests change the fields they are about.
+UpdateRun DefaultRun(const std::string& server);
+
 // Runs the program (BinaryDir()/Fendorin) through BinaryDir()/hostwnd. Each run gets a
 // private XDG_RUNTIME_DIR of its own (unless env_set names one), so parallel
 // runs never share a window folder. Throws when hostwnd gives no report.

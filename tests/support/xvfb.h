@@ -42,6 +42,10 @@ class Xvfb {
   void Key(const std::string& key) const;
   // Clicks the close box of window `id`, as a window manager passes it on.
   void CloseBox(const std::string& id) const;
+  // What a user does to close window `id`: presses `key` (an X key name), or
+  // clicks the close box for kCloseBox.
+  void Dismiss(const std::string& id, const std::string& key) const;
+  static constexpr char kCloseBox[] = "close-box";
 
   // Saves the whole screen as ArtifactDir()/<name>.png and returns the path.
   std::string Screenshot(const std::string& name) const;
@@ -49,6 +53,13 @@ class Xvfb {
  private:
   pid_t pid_ = -1;
   std::string display_;
+};
+
+// One way of closing a window, for tables of cases: the key for Dismiss,
+// and the name of the case.
+struct DismissCase {
+  const char* key;
+  const char* name;
 };
 
 // A grey-scale picture of a screen area, 0 black to 255 white.

@@ -10,14 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/fault_server.h"
-#include "tests/support/process.h"
+#include "tests/support/files.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -106,10 +105,13 @@ std::string ServedFile() {
   return s;
 }
 
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
+// A run of the program against the fault server on `host`, into `local_dir`.
+UpdateRun MatrixRun(const std::string& host, const std::string& local_dir) {
+  UpdateRun run = DefaultRun(host);
+  run.remote_path = "pub";  // the server's one folder
+  run.local_dir = local_dir + "/";
+  run.ref_date = kReferenceDate;
+  return run;
 }
 
 struct Row {
@@ -127,24 +129,16 @@ struct RowResult {
 // every invariant of a run's end.
 RowResult RunRow(const Row& row) {
   RowResult out;
-  std::string why;
-  bool skip = false;
-  std::unique_ptr<FaultServer> server = FaultServer::Start(row.server, &why, &skip);
-  if (!server) {
+  TestServer server = StartFaultServer(row.server);
+  if (!server.process) {
     out.cell = "no server";
-    out.broken.push_back(why);
+    out.broken.push_back(server.reason);
     return out;
   }
   const std::string local = MakeTempDir("local");
   WriteFile(local + "/_MARCHE.EXE", kOldCopy);
 
-  UpdateRun run;
-  run.server = server->host();
-  run.user = "gamer";
-  run.password = "secret";
-  run.remote_path = "pub";
-  run.local_dir = local + "/";
-  run.ref_date = kReferenceDate;
+  UpdateRun run = MatrixRun(server.host, local);
   run.program = row.program;
   run.limit = std::chrono::seconds(60);
   UpdateRunResult r;
@@ -187,8 +181,8 @@ RowResult RunRow(const Row& row) {
   const std::string copy = ReadFile(local + "/_MARCHE.EXE");
   if (copy != (row.expected == Outcome::kDownloaded ? ServedFile() : kOldCopy))
     fail("local _MARCHE.EXE holds " + std::to_string(copy.size()) + " unexpected bytes");
-  if (Entries(local) != std::set<std::string>{"_MARCHE.EXE"}) fail("stray file in the local folder");
-  for (const std::string& name : Entries(r.cwd))
+  if (FolderEntries(local) != std::set<std::string>{"_MARCHE.EXE"}) fail("stray file in the local folder");
+  for (const std::string& name : FolderEntries(r.cwd))
     if (name != "log.txt") fail("stray file in the working folder: " + name);
 
   out.cell = seen_label + (out.broken.empty() ? "" : " !!");
@@ -216,23 +210,14 @@ class FaultMatrix : public ::testing::Test {
     // A clean run first: it must download, and its commands name the steps.
     FaultServerOptions clean;
     clean.log_commands = true;
-    std::string why;
-    bool skip = false;
-    std::unique_ptr<FaultServer> server = FaultServer::Start(clean, &why, &skip);
-    if (!server && skip) GTEST_SKIP() << why;
-    ASSERT_TRUE(server) << why;
+    TestServer server = StartFaultServer(clean);
+    if (!server.process && server.skip) GTEST_SKIP() << server.reason;
+    ASSERT_TRUE(server.process) << server.reason;
     ASSERT_TRUE(FileExists(ShortTimeoutProgram())) << "build Fendorin-short-timeouts first";
-    UpdateRun run;
-    run.server = server->host();
-    run.user = "gamer";
-    run.password = "secret";
-    run.remote_path = "pub";
-    run.local_dir = MakeTempDir("local") + "/";
-    run.ref_date = kReferenceDate;
-    UpdateRunResult r = RunUpdateProgram(run);
+    UpdateRunResult r = RunUpdateProgram(MatrixRun(server.host, MakeTempDir("local")));
     ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
     ASSERT_EQ(r.messages[0].wparam, 1u) << r.log << r.err;
-    commands_ = server->Commands();
+    commands_ = LoggedCommands(server);
     ASSERT_FALSE(commands_.empty());
     ASSERT_EQ(Verb(commands_.back()), "QUIT");
   }

@@ -13,6 +13,7 @@
 
 #include "platform/host_window.h"
 #include "platform/post_message.h"
+#include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/process.h"
 #include "tests/support/update_run.h"
@@ -309,16 +310,9 @@ TEST(UpdateRunHelper, CollectsWhatTheProgramPosts) {
 }
 
 TEST(UpdateRunHelper, RunsTheRealProgramAgainstTheFixtureServer) {
-  FtpServerOptions options;
-  options.user = "demo";
-  options.password = "demo";
-  FENDORIN_START_FTP_SERVER(server, options);
+  FENDORIN_START_FTP_SERVER(server, NamedAccount());
   PutServedFile(server->root(), "_MARCHE.EXE", "MZ new", 946684800);  // 1 January 2000
-  UpdateRun run;
-  run.server = server->host();
-  run.user = "demo";
-  run.password = "demo";
-  run.remote_path = "/";
+  UpdateRun run = DefaultRun(server->host());
   run.ref_date = "15/07/1998";
   run.local_dir = "";  // the working folder
   UpdateRunResult r = RunUpdateProgram(run);

@@ -4,12 +4,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/xvfb.h"
 
@@ -26,19 +26,12 @@ std::string Program() { return BinaryDir() + "/Fendorin"; }
 // A display number with no server behind it.
 std::string UnusedDisplay() {
   for (int n = 99; n < 200; ++n) {
-    struct stat st;
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (stat(socket.c_str(), &st) != 0) return ":" + std::to_string(n);
+    if (!FileExists("/tmp/.X11-unix/X" + std::to_string(n))) return ":" + std::to_string(n);
   }
   return ":199";
 }
 
-struct KeyCase {
-  const char* key;
-  const char* why;
-};
-
-class InfoDialogKeys : public testing::TestWithParam<KeyCase> {};
+class InfoDialogKeys : public testing::TestWithParam<DismissCase> {};
 
 TEST_P(InfoDialogKeys, ShowsTheThreeLinesAndTheKeyEndsTheProgram) {
   Xvfb x;
@@ -57,7 +50,7 @@ TEST_P(InfoDialogKeys, ShowsTheThreeLinesAndTheKeyEndsTheProgram) {
   // Centred on the 1024 x 768 screen.
   EXPECT_NEAR(g.x + g.width / 2, 512, 2);
   EXPECT_NEAR(g.y + g.height / 2, 384, 2);
-  std::string shot = x.Screenshot(std::string("info_dialog_") + GetParam().why);
+  std::string shot = x.Screenshot(std::string("info_dialog_") + GetParam().name);
   GreyImage image = ReadGreyArea(shot, g.x, g.y, g.width, g.height);
   ASSERT_GT(image.width, 0);
   // The three text lines fill the top 37 of 68 dialog units; each is centred.
@@ -71,10 +64,7 @@ TEST_P(InfoDialogKeys, ShowsTheThreeLinesAndTheKeyEndsTheProgram) {
     }
   EXPECT_NEAR(left, g.width - 1 - right, 4) << "the longest line is centred";
 
-  if (std::string(GetParam().key) == "close-box")
-    x.CloseBox(*id);
-  else
-    x.Key(GetParam().key);
+  x.Dismiss(*id, GetParam().key);
   std::optional<int> code = program.Wait(15s);
   ASSERT_TRUE(code) << "the dialog stayed open after " << GetParam().key;
   EXPECT_EQ(*code, 0);
@@ -82,10 +72,10 @@ TEST_P(InfoDialogKeys, ShowsTheThreeLinesAndTheKeyEndsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, InfoDialogKeys,
-                         testing::Values(KeyCase{"Return", "enter"}, KeyCase{"Escape", "escape"},
-                                         KeyCase{"space", "ok_button"},
-                                         KeyCase{"close-box", "close_box"}),
-                         [](const auto& info) { return std::string(info.param.why); });
+                         testing::Values(DismissCase{"Return", "enter"}, DismissCase{"Escape", "escape"},
+                                         DismissCase{"space", "ok_button"},
+                                         DismissCase{Xvfb::kCloseBox, "close_box"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InfoDialogConsole, WithoutDisplayPrintsTheTextsAndExitsZero) {
   for (bool unreachable : {false, true}) {

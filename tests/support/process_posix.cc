@@ -1,21 +1,14 @@
 #include "tests/support/process.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 extern char** environ;
 
@@ -135,56 +128,4 @@ RunResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions&
     p.Wait(std::chrono::seconds(10));
   }
   return {code.value_or(-1), p.Stdout(), p.Stderr()};
-}
-
-std::string SourceDir() {
-  const char* s = std::getenv("FENDORIN_SOURCE_DIR");
-  return s ? s : FENDORIN_SOURCE_DIR;
-}
-
-std::string BinaryDir() {
-  const char* s = std::getenv("FENDORIN_BINARY_DIR");
-  return s ? s : FENDORIN_BINARY_DIR;
-}
-
-std::string MakeTempDir(const std::string& tag) {
-  std::string base = BinaryDir() + "/test-tmp";
-  mkdir(base.c_str(), 0755);
-  std::string tmpl = base + "/" + tag + "-XXXXXX";
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed: " + tmpl);
-  return tmpl;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << bytes;
-  if (!f) throw std::runtime_error("cannot write " + path);
-}
-
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-std::string ArtifactDir() {
-  std::string dir = BinaryDir() + "/artifacts";
-  mkdir(dir.c_str(), 0755);
-  return dir;
-}
-
-std::set<std::string> FolderEntries(const std::string& dir) {
-  std::set<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  if (!d) throw std::runtime_error("cannot read the folder " + dir);
-  while (dirent* e = readdir(d))
-    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-  closedir(d);
-  return names;
 }

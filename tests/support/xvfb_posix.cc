@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/files.h"
+
 Xvfb::Xvfb() {
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -124,6 +126,13 @@ Xvfb::Geometry Xvfb::WindowGeometry(const std::string& id) const {
 void Xvfb::Key(const std::string& key) const { Run({"xdotool", "key", key}); }
 
 void Xvfb::CloseBox(const std::string& id) const { Run({BinaryDir() + "/close_box", id}); }
+
+void Xvfb::Dismiss(const std::string& id, const std::string& key) const {
+  if (key == kCloseBox)
+    CloseBox(id);
+  else
+    Key(key);
+}
 
 std::string Xvfb::Screenshot(const std::string& name) const {
   std::string path = ArtifactDir() + "/" + name + ".png";

@@ -4,48 +4,54 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
+#include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
-#include "tests/support/process.h"
 #include "tests/support/update_run.h"
 
 namespace {
 
 constexpr uint32_t kUpdateDone = 1125;
 constexpr uint32_t kFailed = 0xFFFFFFFF;
-constexpr char kRome[] = "Europe/Rome";
 
-// Local midnight of 23/12/1998 in Rome (CET, UTC+1).
+// Local midnight of 23/12/1998 in Rome (CET, UTC+1), the time zone of DefaultRun.
 constexpr long long kMidnight23Dec1998 = 914367600;
 const std::string kPayload = std::string("MZ\x90\0\x03\0\0\0", 8) + std::string(5000, '\xAB') + "end";
 
-// "HH:MM:SS, il DD/MM/YYYY" as the log writes the start time.
-const std::string kTime = R"(\d\d:\d\d:\d\d, il \d\d/\d\d/\d{4})";
+// The start time as the log writes it, "HH:MM:SS, il DD/MM/YYYY"; a 0 stands
+// for any digit.
+constexpr std::string_view kTimeShape = "00:00:00, il 00/00/0000";
 
-struct Server {
-  std::unique_ptr<FtpServer> server;
-};
+bool IsLogTime(std::string_view text) {
+  if (text.size() != kTimeShape.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool ok = kTimeShape[i] == '0' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                                         : text[i] == kTimeShape[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// Whether `text` is exactly one line: `prefix` + the start time + `suffix` + CR LF.
+bool IsLogLine(std::string_view text, std::string_view prefix, std::string_view suffix) {
+  return text.size() == prefix.size() + kTimeShape.size() + suffix.size() + 2 && text.starts_with(prefix) &&
+         IsLogTime(text.substr(prefix.size(), kTimeShape.size())) &&
+         text.substr(prefix.size() + kTimeShape.size()) == std::string(suffix) + "\r\n";
+}
 
 FtpServerOptions Account(const std::string& root) {
-  FtpServerOptions o;
-  o.root = root;
-  o.user = "brivanto";
-  o.password = "s3cret";
+  FtpServerOptions o = NamedAccount(root);
   o.log_commands = true;
   return o;
 }
 
 UpdateRun NamedRun(const FtpServer& server, const std::string& local_dir, const std::string& ref_date) {
-  UpdateRun run;
-  run.server = server.host();
-  run.user = "brivanto";
-  run.password = "s3cret";
-  run.remote_path = "/";
+  UpdateRun run = DefaultRun(server.host());
   run.local_dir = local_dir;
   run.ref_date = ref_date;
-  run.env_set = {{"TZ", kRome}, {"LANG", "en_US.UTF-8"}};
-  run.env_unset = {"LC_ALL", "LC_MESSAGES"};
   return run;
 }
 
@@ -60,9 +66,7 @@ void ExpectOneMessage(const UpdateRunResult& r, uint32_t wparam) {
 
 // The log holds exactly one line: `prefix` + the start time + `suffix` + CR LF.
 void ExpectLogLine(const std::string& log, const std::string& prefix, const std::string& suffix) {
-  std::regex line("^" + std::regex_replace(prefix, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + kTime +
-                  std::regex_replace(suffix, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\r\n$");
-  EXPECT_TRUE(std::regex_match(log, line)) << "log.txt: [" << log << "]";
+  EXPECT_TRUE(IsLogLine(log, prefix, suffix)) << "log.txt: [" << log << "]";
 }
 
 const std::string kDownloaded = "Nome file: _MARCHE.EXE; Scaricato alle ";
@@ -184,7 +188,7 @@ TEST_F(UpdateRunTest, LocalFolderWithoutSeparatorPrefixesTheName) {
 
   // An empty local folder saves the file in the working folder.
   UpdateRun in_cwd = NamedRun(*server, "", "01/01/1998");
-  in_cwd.args = std::vector<std::string>{server->host(), "brivanto", "s3cret", "/", "", "01/01/1998",
+  in_cwd.args = std::vector<std::string>{server->host(), kTestUser, kTestPassword, "/", "", "01/01/1998",
                                          "/w:%HWND%", "/quiet"};
   UpdateRunResult r2 = RunUpdateProgram(in_cwd);
   ExpectOneMessage(r2, 1);
@@ -201,9 +205,11 @@ TEST_F(UpdateRunTest, TwoRunsAppendTwoLines) {
   run.ref_date = "01/01/2038";
   UpdateRunResult r = RunUpdateProgram(run);
   ExpectOneMessage(r, 0);
-  std::regex two("old line without end" + std::string("Nome file: _MARCHE\\.EXE; Scaricato alle ") + kTime +
-                 ";\r\nNome file: _MARCHE\\.EXE; NON scaricato \\(file gi\xE0 scaricato\\), " + kTime + ";\r\n");
-  EXPECT_TRUE(std::regex_match(r.log, two)) << r.log;
+  const std::string old = "old line without end";
+  ASSERT_EQ(r.log.rfind(old, 0), 0u) << r.log;
+  const size_t first = kDownloaded.size() + kTimeShape.size() + 3;  // ";\r\n"
+  EXPECT_TRUE(IsLogLine(r.log.substr(old.size(), first), kDownloaded, ";")) << r.log;
+  EXPECT_TRUE(IsLogLine(r.log.substr(std::min(r.log.size(), old.size() + first)), kAlready, ";")) << r.log;
 }
 
 TEST_F(UpdateRunTest, AnonymousIgnoresTheGivenAccount) {
@@ -269,14 +275,14 @@ TEST_F(UpdateRunTest, FtpUrlWithAccountPathAndPortUsesOnlyItsHost) {
   run.server = "ftp://other:pw@" + server->host() + ":2121/some/path";
   UpdateRunResult r = RunUpdateProgram(run);
   ExpectOneMessage(r, 1);
-  EXPECT_EQ(server->Commands().at(0), "USER brivanto");
+  EXPECT_EQ(server->Commands().at(0), std::string("USER ") + kTestUser);
 }
 
 TEST_F(UpdateRunTest, HandleZeroCompletesWithoutAMessage) {
   PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
   FENDORIN_START_FTP_SERVER(server, Account(root_));
   UpdateRun run = NamedRun(*server, game_, "01/01/1998");
-  run.args = std::vector<std::string>{server->host(), "brivanto", "s3cret", "/", game_, "01/01/1998",
+  run.args = std::vector<std::string>{server->host(), kTestUser, kTestPassword, "/", game_, "01/01/1998",
                                       "/w:0000", "/quiet"};
   UpdateRunResult r = RunUpdateProgram(run);
   EXPECT_EQ(r.exit_code, 0);

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
-#include "tests/support/process.h"
 #include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
 
@@ -28,15 +28,7 @@ constexpr uint32_t kUpdateDone = 1125;
 constexpr uint32_t kFailed = 0xFFFFFFFF;
 
 UpdateRun EnglishRun(const Xvfb& x, const std::string& server) {
-  UpdateRun run;
-  run.server = server;
-  run.user = "brivanto";
-  run.password = "s3cret";
-  run.remote_path = "/";
-  run.local_dir = MakeTempDir("game") + "/";
-  run.ref_date = "01/01/1998";
-  run.env_set = {{"TZ", "Europe/Rome"}, {"LANG", "en_US.UTF-8"}};
-  run.env_unset = {"LC_ALL", "LC_MESSAGES"};
+  UpdateRun run = DefaultRun(server);
   run.display = x.display();
   return run;
 }
@@ -73,10 +65,8 @@ TEST_P(FailedConnectionWindows, BoxBlocksTheRunUntilEnterThenOneFailureMessage) 
   std::unique_ptr<FtpServer> server;
   std::string address;
   if (c.refused_login) {
-    FtpServerOptions o;
-    o.root = MakeTempDir("served");
-    o.user = "brivanto";
-    o.password = "other";
+    FtpServerOptions o = NamedAccount();
+    o.password = "other";  // not the one the run logs in with
     FtpServerStart start = FtpServer::Start(o);
     if (!start.server && start.skip) GTEST_SKIP() << start.reason;
     ASSERT_TRUE(start.server) << start.reason;
@@ -136,10 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, FailedConnectionWindows,
 TEST(SuccessfulRunWindows, StatusLineFollowsThePhases) {
   Xvfb x;
   ASSERT_TRUE(x.started());
-  FtpServerOptions o;
-  o.root = MakeTempDir("served");
-  o.user = "brivanto";
-  o.password = "s3cret";
+  FtpServerOptions o = NamedAccount();
   o.reply_delay_ms = 700;
   PutServedFile(o.root, "_MARCHE.EXE", "MZ new copy", 2000000000);
   FENDORIN_START_FTP_SERVER(server, o);

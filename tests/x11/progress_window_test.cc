@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/xvfb.h"
 
@@ -142,11 +143,7 @@ TEST(ProgressWindow, CaptionFollowsTheLanguage) {
   }
 }
 
-struct BoxKey {
-  const char* key;
-  const char* name;
-};
-class MessageBoxKeys : public testing::TestWithParam<BoxKey> {};
+class MessageBoxKeys : public testing::TestWithParam<DismissCase> {};
 
 TEST_P(MessageBoxKeys, BoxOwnedByTheProgressWindowClosesOnKey) {
   Xvfb x;
@@ -177,10 +174,7 @@ TEST_P(MessageBoxKeys, BoxOwnedByTheProgressWindowClosesOnKey) {
   EXPECT_EQ(image.DarkRowRuns(60, 0, g.width - 60, g.height / 2), 2);
   EXPECT_FALSE(probe.WaitForLine("box closed 1", 200ms)) << "the box is modal";
 
-  if (std::string(GetParam().key) == "close-box")
-    x.CloseBox(*box);
-  else
-    x.Key(GetParam().key);
+  x.Dismiss(*box, GetParam().key);
   ASSERT_TRUE(probe.WaitForLine("box closed 1"));
   EXPECT_TRUE(x.WaitForNoWindow("Fendorin", 2s));
   ASSERT_TRUE(probe.WaitForLine("paused 1"));
@@ -195,8 +189,8 @@ TEST_P(MessageBoxKeys, BoxOwnedByTheProgressWindowClosesOnKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeys,
-                         testing::Values(BoxKey{"Return", "enter"}, BoxKey{"Escape", "escape"},
-                                         BoxKey{"close-box", "close_box"}),
+                         testing::Values(DismissCase{"Return", "enter"}, DismissCase{"Escape", "escape"},
+                                         DismissCase{Xvfb::kCloseBox, "close_box"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageBoxConsole, WithoutDisplayPrintsCaptionAndText) {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
-#include "tests/support/process.h"
 #include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
 
@@ -19,24 +19,13 @@ using namespace std::chrono_literals;
 TEST(DisplayLost, RunGoesOnToItsMessageAndLogLine) {
   auto x = std::make_unique<Xvfb>();
   ASSERT_TRUE(x->started());
-  FtpServerOptions o;
-  o.root = MakeTempDir("served");
-  o.user = "brivanto";
-  o.password = "s3cret";
+  FtpServerOptions o = NamedAccount();
   o.reply_delay_ms = 300;  // the run is still at work when the display goes
   const std::string payload = "MZ the new copy";
   PutServedFile(o.root, "_MARCHE.EXE", payload, 2000000000);
   FENDORIN_START_FTP_SERVER(server, o);
 
-  UpdateRun run;
-  run.server = server->host();
-  run.user = "brivanto";
-  run.password = "s3cret";
-  run.remote_path = "/";
-  run.local_dir = MakeTempDir("game") + "/";
-  run.ref_date = "01/01/1998";
-  run.env_set = {{"LANG", "en_US.UTF-8"}};
-  run.env_unset = {"LC_ALL", "LC_MESSAGES"};
+  UpdateRun run = DefaultRun(server->host());
   run.display = x->display();
   BackgroundUpdateRun background(run);
   ASSERT_TRUE(x->WaitForWindow("Waiting...", 15s));

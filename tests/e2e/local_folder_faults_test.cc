@@ -9,12 +9,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 
+#include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
-#include "tests/support/process.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -44,27 +43,13 @@ class SmallFileSystem {
   std::string dir_, error_;
 };
 
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 // One run that must fail its download into `local_dir` and leave the old copy.
 void ExpectCleanDownloadFailure(const std::string& local_dir) {
   std::string root = MakeTempDir("ftproot");
   PutServedFile(root, "_MARCHE.EXE", kNewFile, 2000000000);  // 2033: newer than the reference date
-  FtpServerOptions o;
-  o.root = root;
-  o.user = "brivanto";
-  o.password = "s3cret";
-  FENDORIN_START_FTP_SERVER(server, o);
+  FENDORIN_START_FTP_SERVER(server, NamedAccount(root));
 
-  UpdateRun run;
-  run.server = server->host();
-  run.user = "brivanto";
-  run.password = "s3cret";
-  run.remote_path = "/";
+  UpdateRun run = DefaultRun(server->host());
   run.local_dir = local_dir + "/";
   run.ref_date = "23/12/1998";
   UpdateRunResult r = RunUpdateProgram(run);
@@ -76,7 +61,7 @@ void ExpectCleanDownloadFailure(const std::string& local_dir) {
   EXPECT_EQ(r.log.rfind("Nome file: _MARCHE.EXE; NON scaricato (errore GET FTP) alle ", 0), 0u) << r.log;
   EXPECT_EQ(r.log.find("\r\n"), r.log.size() - 2) << "one line: " << r.log;
   EXPECT_TRUE(ReadFile(local_dir + "/_MARCHE.EXE") == kOldCopy) << "the old copy changed";
-  EXPECT_EQ(Entries(local_dir), std::set<std::string>{"_MARCHE.EXE"});
+  EXPECT_EQ(FolderEntries(local_dir), std::set<std::string>{"_MARCHE.EXE"});
 }
 
 TEST(LocalFolderFaults, FullFileSystemKeepsTheOldCopy) {
