@@ -2,6 +2,7 @@
 
 #include "ftp/error_text.h"
 #include "ftp/internet_exception.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -78,13 +79,16 @@ bool ControlConnection::SetType(char type) {
 
 void ControlConnection::Quit() {
   if (!socket_.valid()) return;
-  if (!broken_) {
+  // A process asked to end closes without saying goodbye.
+  if (!broken_ && !TerminationRequested()) {
     try {
       Send("QUIT");
       // A server that does not answer must not hold up the end of the session.
       ReadReplyWithin(std::min(options_.idle_timeout, std::chrono::milliseconds(2000)));
     } catch (const CInternetException&) {
       // Nothing more to do with a connection that is being closed anyway.
+    } catch (const TerminationException&) {
+      // Asked to end while waiting for the goodbye: the same, only sooner.
     }
   }
   broken_ = true;

@@ -9,9 +9,11 @@
 //  - report failures only as CInternetException with the codes named below,
 //    never as a system error number, and never let a peer that went away
 //    raise a signal;
-//  - prepare the system's socket library itself, before the first socket.
+//  - prepare the system's socket library itself, before the first socket;
+//  - end every wait at once with TerminationException once termination is
+//    requested (platform/termination.h), also a wait that starts after it.
 // Name look-up is the one wait bounded by the resolver rather than by a
-// time-out given here.
+// time-out given here, and the one a termination request does not cut short.
 #pragma once
 
 #include <chrono>

@@ -9,12 +9,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "ftp/error_text.h"
 #include "ftp/internet_exception.h"
 #include "ftp/socket.h"
+#include "platform/termination.h"
+#include "platform/termination_posix.h"
 
 struct Socket::Native {
   int fd;
@@ -33,14 +36,24 @@ int PollMs(std::chrono::milliseconds timeout) {
   return ms > 0x7fffffff ? 0x7fffffff : static_cast<int>(ms);
 }
 
-// poll() on `fds`, retried after signals with the time left. The number of
-// ready descriptors, 0 when `timeout` passed first.
+// poll() on `fds` (at most two), retried after signals with the time left.
+// The number of ready descriptors, 0 when `timeout` passed first. A
+// termination request ends the wait, or keeps it from starting, with
+// TerminationException: the pipe that announces it is polled with `fds`.
 int PollWithin(pollfd* fds, nfds_t n, std::chrono::milliseconds timeout) {
+  pollfd all[3];
+  std::copy(fds, fds + n, all);
+  all[n] = {TerminationWakeDescriptor(), POLLIN, 0};
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
+    ThrowIfTerminationRequested();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    int r = poll(fds, n, PollMs(left));
-    if (r >= 0) return r;
+    int r = poll(all, n + 1, PollMs(left));
+    if (r >= 0) {
+      ThrowIfTerminationRequested();
+      std::copy(all, all + n, fds);
+      return r;
+    }
     if (errno != EINTR) throw CInternetException(ERROR_INTERNET_INTERNAL_ERROR);
   }
 }

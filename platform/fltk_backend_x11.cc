@@ -20,6 +20,8 @@
 
 #include "platform/dialog_units.h"
 #include "platform/line_breaks.h"
+#include "platform/termination.h"
+#include "platform/termination_posix.h"
 #include "platform/wait_cursor.h"
 
 namespace {
@@ -305,14 +307,19 @@ class FltkPeer : public WindowPeer {
     *height = window_->h();
   }
 
-  // Ends early, as if cancelled, when the display is lost meanwhile.
+  // Ends early, as if cancelled, when the display is lost meanwhile or
+  // termination is requested: the pipe that announces a request wakes the
+  // wait.
   void RunModal() override {
     end_modal_ = false;
     if (!window_->shown()) {
       window_->set_modal();  // keeps the other windows from input while it runs
       Show(true);
     }
-    while (!end_modal_ && !g_lost && window_->shown()) Fl::wait(1.0);
+    const int wake = TerminationWakeDescriptor();
+    if (wake >= 0) Fl::add_fd(wake, FL_READ, [](FL_SOCKET, void*) {});
+    while (!end_modal_ && !g_lost && window_->shown() && !TerminationRequested()) Fl::wait(1.0);
+    if (wake >= 0) Fl::remove_fd(wake, FL_READ);
   }
 
   void EndModal() override { end_modal_ = true; }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/process.h"
+#include "platform/termination.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_system.h"
 
@@ -74,12 +75,19 @@ int AfxWinMain(int argc, char** argv) {
   app->cmd_line_ = ProcessCommandLine(argc, argv);
   app->m_lpCmdLine = app->cmd_line_.c_str();
   app->m_pMainWnd = nullptr;
+  InstallTerminationHandlers();
   SurvivePeersThatGoAway();
   OpenWindowSystem();
-  if (app->InitInstance()) {
-    // No program of ours asks for a message loop: start-up always returns FALSE.
+  try {
+    if (app->InitInstance()) {
+      // No program of ours asks for a message loop: start-up always returns FALSE.
+    }
+  } catch (const TerminationException&) {
+    // Asked to end where nothing of the program's own caught it (the update
+    // run catches it itself): start-up is over either way.
+    app->m_pMainWnd = nullptr;
   }
   app->ExitInstance();
   CloseWindowSystem();
-  return 0;
+  return TerminationExitCode();
 }

@@ -10,6 +10,7 @@
 #include "platform/ctime.h"
 #include "platform/message_box.h"
 #include "platform/post_message.h"
+#include "platform/termination.h"
 #include "ui/progress_dialog.h"
 #include "ui/resource.h"
 #include "update/ftp_host.h"
@@ -197,6 +198,7 @@ int32_t CheckAndDownload(RunState& s, CFtpConnection* connection, const CString&
 }
 
 void Run(RunState& s) {
+  ThrowIfTerminationRequested();  // asked to end before the run began: no window need flash up
   if (!OpenSession(s)) return s.EndWithoutSession();
   CFtpConnection* connection = Connect(s);
   if (!connection) return s.EndWithoutConnection();
@@ -214,8 +216,9 @@ void ExecuteUpdate(const UpdateRequest& request, CWinApp& app) {
   try {
     Run(state);
   } catch (...) {
-    // Memory exhausted or anything else unforeseen: the run cannot go on, but
-    // the host is waiting for its one message.
+    // Memory exhausted, a termination request (TerminationException) or
+    // anything else unforeseen: the run cannot go on, but the host is waiting
+    // for its one message.
     state.Abandon();
   }
 }
