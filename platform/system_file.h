@@ -54,6 +54,9 @@ class SystemFile {
     bool create = false;    // create when missing
     bool truncate = false;  // empty an existing file
     bool append = false;    // every write lands at the end of the file
+    // Only a regular file: anything else at the name (a FIFO, a device) is
+    // refused with accessDenied, and the open never waits for it.
+    bool regular_only = false;
   };
 
   SystemFile();

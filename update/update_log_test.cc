@@ -20,15 +20,6 @@ using namespace std::string_literals;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  if (start != text.size()) lines.push_back(text.substr(start) + "<no line end>");
-  return lines;
-}
-
 // The name a child writes in line `i`: long, so that a line written in pieces
 // would show.
 std::string ChildName(int child, int i) {
@@ -40,9 +31,13 @@ const char kTimeText[] = "14:05:09, il 23/12/1998";
 
 // This test binary started again as a writer of the log, from the tests
 // below: FENDORIN_UPDATE_LOG_CHILD="append <n> <log>" writes 50 runs' lines
-// as child n; "hold <log> <marker>" writes one line, creates the marker and
-// keeps the log for half a second before a second line and the close.
-// It runs during start-up, before any test, and ends the process.
+// as child n; "hold <log> <marker>" takes the log's lock as another program
+// would, writes one line, creates the marker and keeps the lock for half a
+// second before a second line and the close; "open <log> <marker> <awaited>"
+// is a run that keeps the log open: it writes one line, creates the marker,
+// waits (up to 20 s) until the log holds `awaited`, then writes its second
+// line and closes. It runs during start-up, before any test, and ends the
+// process.
 const bool kChildRan = [] {
   const char* layout = std::getenv(kChildVar);
   if (!layout) return false;
@@ -64,11 +59,29 @@ const bool kChildRan = [] {
   if (mode == "hold") {
     std::string log_path, marker;
     in >> log_path >> marker;
+    CStdioFile file;
+    if (!file.Open(log_path.c_str(),
+                   CStdioFile::modeWrite | CStdioFile::modeCreate | CStdioFile::modeNoTruncate |
+                       CStdioFile::shareExclusive | CStdioFile::typeBinary | CStdioFile::modeAppend))
+      std::_Exit(2);
+    file.WriteString(FormatLogLine(LogLine::NotFound, "holder", kTimeText));
+    WriteFile(marker, "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    file.WriteString(FormatLogLine(LogLine::NotFound, "holder again", kTimeText));
+    file.Close();
+    std::_Exit(0);
+  }
+  if (mode == "open") {
+    std::string log_path, marker, awaited;
+    in >> log_path >> marker >> awaited;
     UpdateLog log;
     if (!log.Open(log_path.c_str())) std::_Exit(2);
     log.Write(LogLine::NotFound, "holder", kTimeText);
     WriteFile(marker, "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ReadFile(log_path).find(awaited) == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     log.Write(LogLine::NotFound, "holder again", kTimeText);
     log.Close();
     std::_Exit(0);
@@ -210,14 +223,6 @@ TEST_F(UpdateLogTest, ALogThatCannotBeOpenedLosesOnlyItsLine) {
   EXPECT_FALSE(fs::exists(dir_ / "no such folder"));
 }
 
-TEST_F(UpdateLogTest, AFailingWriteIsSwallowed) {
-  fs::create_symlink("/dev/full", log_);  // every write: no space left
-  UpdateLog log;
-  ASSERT_TRUE(log.Open(log_.c_str()));
-  EXPECT_NO_THROW(log.Write(LogLine::Downloaded, "_MARCHE.EXE", kTimeText));
-  EXPECT_NO_THROW(log.Close());
-}
-
 TEST_F(UpdateLogTest, AnyLengthOfNameIsWrittenWhole) {
   const std::string name = "\xE0" + std::string(100000, 'x') + "\xFF";
   Run(LogLine::Downloaded, name);
@@ -232,7 +237,7 @@ TEST_F(UpdateLogTest, ConcurrentRunsAppendEveryLineWhole) {
   command += "wait";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
-  const std::vector<std::string> lines = Lines(ReadFile(log_.string()));
+  const std::vector<std::string> lines = CrLfLines(ReadFile(log_.string()));
   EXPECT_EQ(lines.size(), 8u * 50u);
   std::map<int, int> next;  // child -> the line it should write next
   for (const std::string& line : lines) {
@@ -250,21 +255,42 @@ TEST_F(UpdateLogTest, ConcurrentRunsAppendEveryLineWhole) {
   for (int n = 0; n < 8; ++n) EXPECT_EQ(next[n], 50) << "child " << n;
 }
 
-TEST_F(UpdateLogTest, ASecondRunWaitsForTheHolder) {
-  const fs::path marker = dir_ / "holding";
-  const std::string command = kChildVar + "='hold "s + log_.string() + " " + marker.string() +
-                              "' '" + SelfPath() + "' &";
+// Starts this binary as a child writer of the log (see kChildRan) and waits
+// until it has created `marker`.
+void StartChildAndAwaitMarker(const std::string& layout, const fs::path& marker) {
+  const std::string command = kChildVar + "='"s + layout + "' '" + SelfPath() + "' &";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!fs::exists(marker) && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(fs::exists(marker));
+}
 
+TEST_F(UpdateLogTest, AWriteWaitsForTheLockHolder) {
+  const fs::path marker = dir_ / "holding";
+  StartChildAndAwaitMarker("hold " + log_.string() + " " + marker.string(), marker);
   Run(LogLine::Downloaded, "_MARCHE.EXE");
   EXPECT_EQ(ReadFile(log_.string()),
             "Nome file: holder; NON trovato, 14:05:09, il 23/12/1998;\r\n"
             "Nome file: holder again; NON trovato, 14:05:09, il 23/12/1998;\r\n"
             "Nome file: _MARCHE.EXE; Scaricato alle 14:05:09, il 23/12/1998;\r\n");
+}
+
+// A run that has the log open (waiting for its server, say) holds up no other
+// run: our line goes in while the holder still has the file open, between
+// its two lines.
+TEST_F(UpdateLogTest, AnOpenLogHoldsUpNoOtherRun) {
+  const fs::path marker = dir_ / "open";
+  StartChildAndAwaitMarker("open " + log_.string() + " " + marker.string() + " Scaricato", marker);
+  Run(LogLine::Downloaded, "_MARCHE.EXE");
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ReadFile(log_.string()).find("holder again") == std::string::npos &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(ReadFile(log_.string()),
+            "Nome file: holder; NON trovato, 14:05:09, il 23/12/1998;\r\n"
+            "Nome file: _MARCHE.EXE; Scaricato alle 14:05:09, il 23/12/1998;\r\n"
+            "Nome file: holder again; NON trovato, 14:05:09, il 23/12/1998;\r\n");
 }
 
 }  // namespace
