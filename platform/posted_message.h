@@ -1,6 +1,6 @@
 // A posted message: its layout, how it reaches the host window's queue, and
-// the names of host windows. Plain integer types only, so that a backend file
-// can include this beside the system's own headers.
+// the names of host windows. Plain integer and standard types only, so that a
+// backend file can include this beside the system's own headers.
 //
 // A message travels as 16 bytes: four little-endian unsigned 32-bit words,
 // handle, message, wParam, lParam (EncodeMessage). On POSIX systems a host
@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,10 +29,16 @@ struct PostedMessage {
   bool operator==(const PostedMessage&) const = default;
 };
 
-// Hands `m` to the queue of window `m.hwnd` (never 0) without waiting: true
-// when it was queued, false otherwise (no usable window station, no such
-// window, a full queue). Defined by the system's backend; PostMessage
-// (platform/post_message.h) calls it.
+// How long posting waits for room when the window's queue is full (a host
+// that is busy for a moment) before it gives the message up.
+constexpr std::chrono::milliseconds kFullQueueWait{2000};
+
+// Hands `m` to the queue of window `m.hwnd` (never 0): true when it was
+// queued, false otherwise (no usable window station, no such window, a queue
+// that stayed full). Waits only while the queue is full, for room, up to
+// kFullQueueWait; a termination request (platform/termination.h) ends that
+// wait at once, after one more try. Defined by the system's backend;
+// PostMessage (platform/post_message.h) calls it.
 bool DeliverMessage(const PostedMessage& m);
 
 // The bytes of one message, and back. Decoding accepts exactly 16 bytes.
