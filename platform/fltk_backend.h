@@ -30,5 +30,6 @@
 #include "platform/window_backend.h"
 
 // Opens the display that DISPLAY names and hands it to FLTK; null when there
-// is none or the server does not answer within a time limit.
+// is none, the server does not answer within a time limit, or too little
+// memory is left to load the fonts safely.
 std::unique_ptr<WindowBackend> OpenFltkBackend();

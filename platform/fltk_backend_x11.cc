@@ -9,9 +9,11 @@
 #include <FL/x.H>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
@@ -35,6 +37,10 @@ constexpr int kDialogFontPixels = 11;
 constexpr auto kOpenDisplayLimit = std::chrono::seconds(10);
 // How long showing a window waits for the server to map and expose it.
 constexpr auto kExposeLimit = std::chrono::seconds(3);
+// The fonts come from fontconfig, which crashes rather than fails when memory
+// runs out while it reads its configuration (seen under `ulimit -v` of 20.5
+// to 21 MB). A process that cannot map this much more takes no display.
+constexpr size_t kFontHeadroom = size_t{4} << 20;
 
 Display* g_display = nullptr;
 BaseUnits g_base{6, 13};
@@ -480,6 +486,14 @@ Display* OpenDisplayWithin(std::chrono::seconds limit) {
   return display.get();
 }
 
+// Whether `bytes` more of address space can be had now.
+bool HasHeadroom(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return false;
+  munmap(p, bytes);
+  return true;
+}
+
 // The display stays open while the object lives.
 class FltkBackend : public WindowBackend {
  public:
@@ -519,11 +533,20 @@ class FltkBackend : public WindowBackend {
 
 }  // namespace
 
-// One display per process: a second call while it is open gives null.
+// One display per process: a second call while it is open gives null. Too
+// little memory left for the fonts also gives null.
 std::unique_ptr<WindowBackend> OpenFltkBackend() {
   if (g_display) return nullptr;
+  // Without DISPLAY there is nothing to open, and no thread to start for it.
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return nullptr;
   g_display = OpenDisplayWithin(kOpenDisplayLimit);
   if (!g_display) return nullptr;
+  if (!HasHeadroom(kFontHeadroom)) {
+    XCloseDisplay(g_display);
+    g_display = nullptr;
+    return nullptr;
+  }
   fl_open_display(g_display);
   XSetErrorHandler(IgnoreXError);
   XSetIOErrorHandler(NoteLostDisplay);

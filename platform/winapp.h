@@ -54,8 +54,9 @@ std::string CommandLineText(int argc, const char* const* argv);
 // folder and extension.
 std::string AppTitleFromPath(std::string_view path);
 
-// Platform start-up: sets title, command line and main window, calls
-// InitInstance once and ExitInstance once, and returns exit code 0. A program
-// with resources hands them over first (SetResourceProvider,
-// platform/resources.h).
+// Platform start-up: sets command line, title and main window, calls
+// InitInstance once and ExitInstance once, and returns exit code 0. An
+// exception that escapes (memory run out) is written to standard error and
+// ends start-up there, with exit code 0 all the same. A program with resources
+// hands them over first (SetResourceProvider, platform/resources.h).
 int AfxWinMain(int argc, char** argv);
