@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -22,7 +23,9 @@
 
 #include "platform/dialog_units.h"
 #include "platform/line_breaks.h"
+#include "platform/resources.h"
 #include "platform/wait_cursor.h"
+#include "platform/winapp.h"
 
 namespace {
 
@@ -179,6 +182,22 @@ std::unique_ptr<Fl_RGB_Image> IconToImage(const IconResource& icon) {
   return std::unique_ptr<Fl_RGB_Image>(static_cast<Fl_RGB_Image*>(borrowed.copy()));
 }
 
+// The frame of the templates (caption, system menu, dialog border): a window
+// that can be moved and closed, never resized, minimised or maximised. FLTK
+// leaves minimising on for every window; window managers (openbox among them)
+// read what a window may do from these Motif hints and draw only the boxes
+// they allow.
+void SetDialogFrameHints(Window xid) {
+  enum : long { kHintFunctions = 1, kHintDecorations = 2 };
+  enum : long { kFunctionMove = 4, kFunctionClose = 32 };
+  enum : long { kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16 };
+  const long hints[5] = {kHintFunctions | kHintDecorations, kFunctionMove | kFunctionClose,
+                         kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+  const Atom motif = XInternAtom(g_display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(g_display, xid, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
 class DialogWindow : public Fl_Double_Window {
  public:
   DialogWindow(int w, int h, FltkPeer& peer) : Fl_Double_Window(w, h), peer_(peer) {}
@@ -274,11 +293,9 @@ class FltkPeer : public WindowPeer {
       placed_ = true;
     }
     drawn_ = false;
-    window_->show();
+    MapAsDialog();
     g_shown.push_back(this);
     WaitUntilExposed();
-    if (owner_ && IsLive(owner_) && owner_->window_->shown())
-      XSetTransientForHint(g_display, fl_xid(window_.get()), fl_xid(owner_->window_.get()));
     window_->cursor(WaitCursorShown() ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
     TakeFocus();
     Settle();
@@ -385,6 +402,20 @@ class FltkPeer : public WindowPeer {
     for (Item& item : items_)
       if (item.id == id) return &item;
     return nullptr;
+  }
+
+  // Makes and maps the X window with the dialog's frame and its owner. The
+  // server is held from the window's creation until its hints are complete,
+  // so that a window manager reads them all when it takes the window on.
+  void MapAsDialog() {
+    XGrabServer(g_display);
+    window_->show();
+    const Window xid = fl_xid(window_.get());
+    SetDialogFrameHints(xid);
+    if (owner_ && IsLive(owner_) && owner_->window_->shown())
+      XSetTransientForHint(g_display, xid, fl_xid(owner_->window_.get()));
+    XUngrabServer(g_display);
+    XFlush(g_display);
   }
 
   // Waits, within a limit, until the server has mapped and exposed the window
@@ -494,6 +525,15 @@ bool HasHeadroom(size_t bytes) {
   return true;
 }
 
+// WM_CLASS names the program: the title in lower case as the instance, and
+// (FLTK capitalises it) "Fendorin" as the class. Empty without a title.
+std::string InstanceName() {
+  const CWinApp* app = AfxGetApp();
+  std::string name = app && app->m_pszAppName ? app->m_pszAppName : "";
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
 // The display stays open while the object lives.
 class FltkBackend : public WindowBackend {
  public:
@@ -551,6 +591,10 @@ std::unique_ptr<WindowBackend> OpenFltkBackend() {
   XSetErrorHandler(IgnoreXError);
   XSetIOErrorHandler(NoteLostDisplay);
   XSetIOErrorExitHandler(g_display, StayAfterLostDisplay, nullptr);
+  if (std::string name = InstanceName(); !name.empty()) Fl_Window::default_xclass(name.c_str());
+  // Every window shows the program's icon until it is given one of its own.
+  if (const IconResource* icon = Resources().FindProgramIcon())
+    Fl_Window::default_icon(IconToImage(*icon).get());
   Fl::background(192, 192, 192);  // the classic dialog grey
   Fl::set_font(kDialogFont, kDialogFontName);
   fl_font(kDialogFont, kDialogFontPixels);
