@@ -19,6 +19,19 @@ struct LimitCase {
   bool display;
 };
 
+// The system's font configuration with a cache folder of the test's own
+// first: fontconfig that runs out of memory while it scans the fonts writes
+// empty caches, which must never replace the machine's own (the tests may
+// run as root).
+std::string FontconfigWithPrivateCache() {
+  const std::string dir = MakeTempDir("fontconfig");
+  WriteFile(dir + "/fonts.conf",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+            "  <cachedir>" + dir + "/cache</cachedir>\n"
+            "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n");
+  return dir + "/fonts.conf";
+}
+
 class LowMemory : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(LowMemory, StartUpReachesTheRunAndTheRunItsOneMessage) {
@@ -37,7 +50,10 @@ TEST_P(LowMemory, StartUpReachesTheRunAndTheRunItsOneMessage) {
   FENDORIN_START_FTP_SERVER(server, o);
 
   UpdateRun run = DefaultRun(server->host());
-  if (x) run.display = x->display();
+  if (x) {
+    run.display = x->display();
+    run.env_set["FONTCONFIG_FILE"] = FontconfigWithPrivateCache();
+  }
   // The limit applies to the program alone, not to hostwnd.
   run.args = {"-c", "ulimit -v " + std::to_string(c.kilobytes) + " && exec \"$0\" \"$@\"",
               BinaryDir() + "/Fendorin", run.server, run.user, run.password, run.remote_path,
