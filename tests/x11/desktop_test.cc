@@ -3,11 +3,7 @@
 // (WM_CLASS, the icon, the size hints, the Motif hints) and what openbox then
 // allows. Screenshots of each window go to the artefacts folder.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/process.h"
 #include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
@@ -135,22 +132,6 @@ TEST_P(Desktop, InformationDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, Desktop, testing::Bool(), DesktopName);
-
-// A loopback address on which nothing accepts port 21, so connecting is refused.
-std::string AddressWithNothingListening() {
-  for (int n = 200; n < 250; ++n) {
-    std::string address = "127.0." + std::to_string(n) + ".3";
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(21);
-    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    bool refused = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
-    close(fd);
-    if (refused) return address;
-  }
-  return "";
-}
 
 struct LanguageCase {
   const char* lang;
