@@ -2,11 +2,7 @@
 // must still leave the host with exactly one message. Every allocation that
 // start-up and the run make is failed in turn, one per run, through the global
 // operator new of this test binary.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +17,8 @@
 #include "platform/host_window.h"
 #include "platform/posted_message.h"
 #include "platform/resources.h"
+#include "tests/support/files.h"
+#include "tests/support/loopback_server.h"
 #include "ui/program_resources.h"
 #include "update/update_done.h"
 
@@ -60,31 +58,13 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace {
 
-// A loopback address where nothing takes port 21: connecting is refused at once.
-std::string AddressWithNothingListening() {
-  for (int n = 200; n < 250; ++n) {
-    std::string address = "127.0." + std::to_string(n) + ".7";
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(21);
-    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    bool refused = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
-    close(fd);
-    if (refused) return address;
-  }
-  return "";
-}
-
 class OutOfMemory : public testing::Test {
  protected:
   // The binary's one application object (update_app_test.cc).
   static UpdateApp& App() { return *static_cast<UpdateApp*>(AfxGetApp()); }
 
   void SetUp() override {
-    char folder[] = "/tmp/fendorin-oom-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
+    folder_ = MakeTempDir("out-of-memory");
     setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
     unsetenv("DISPLAY");  // boxes go to standard error and confirm themselves
     std::string error;
@@ -102,8 +82,6 @@ class OutOfMemory : public testing::Test {
                            &app.m_strRemotePath, &app.m_strLocalDir, &app.m_strRefDate})
       field->Empty();
     host_.reset();
-    rmdir((folder_ + "/hwnd").c_str());
-    rmdir(folder_.c_str());
   }
 
   // Runs start-up's part of the program on `command_line` with allocation
