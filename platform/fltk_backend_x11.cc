@@ -184,9 +184,10 @@ std::unique_ptr<Fl_RGB_Image> IconToImage(const IconResource& icon) {
 
 // The frame of the templates (caption, system menu, dialog border): a window
 // that can be moved and closed, never resized, minimised or maximised. FLTK
-// leaves minimising on for every window; window managers (openbox among them)
-// read what a window may do from these Motif hints and draw only the boxes
-// they allow.
+// asks for minimising for every window; window managers read what a window
+// may do from these Motif hints and draw only the boxes it may use. openbox
+// takes only resizing from them (with the fixed size it then offers no
+// maximise) and keeps its minimise button for every window by design.
 void SetDialogFrameHints(Window xid) {
   enum : long { kHintFunctions = 1, kHintDecorations = 2 };
   enum : long { kFunctionMove = 4, kFunctionClose = 32 };
@@ -578,8 +579,8 @@ class FltkBackend : public WindowBackend {
 std::unique_ptr<WindowBackend> OpenFltkBackend() {
   if (g_display) return nullptr;
   // Without DISPLAY there is nothing to open, and no thread to start for it.
-  const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) return nullptr;
+  const char* display_name = std::getenv("DISPLAY");
+  if (!display_name || !*display_name) return nullptr;
   g_display = OpenDisplayWithin(kOpenDisplayLimit);
   if (!g_display) return nullptr;
   if (!HasHeadroom(kFontHeadroom)) {
