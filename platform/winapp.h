@@ -55,10 +55,11 @@ std::string CommandLineText(int argc, const char* const* argv);
 // folder and extension.
 std::string AppTitleFromPath(std::string_view path);
 
-// Platform start-up: sets title, command line and main window, hooks the
+// Platform start-up: sets command line, title and main window, hooks the
 // system's requests to end the process (platform/termination.h), calls
 // InitInstance once and ExitInstance once, and returns exit code 0, or the
 // code a termination request asked for (128 + the signal's number on POSIX
-// systems) once one has come. A program with resources hands them over first
-// (SetResourceProvider, platform/resources.h).
+// systems) once one has come. An exception that escapes (memory run out) is
+// written to standard error and ends start-up there. A program with resources
+// hands them over first (SetResourceProvider, platform/resources.h).
 int AfxWinMain(int argc, char** argv);

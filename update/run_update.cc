@@ -124,9 +124,11 @@ struct RunState {
   }
   void Post(int32_t outcome) {
     if (posted) return;
-    posted = true;
     // Posting reports nothing we could act on: the host is gone or never was.
+    // Only a post that returned counts: one that ran out of memory is made
+    // again by the way out that follows (Abandon).
     PostMessage(request.host_window, WM_UPDATE_DONE, static_cast<WPARAM>(outcome), 0);
+    posted = true;
   }
 };
 
