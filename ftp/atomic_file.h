@@ -8,7 +8,8 @@
 // what a writer killed before its Commit left behind goes with the next Open
 // of the same path.
 //
-// One backend per system implements it (atomic_file_posix.cc). What a backend
+// One backend per system implements it (atomic_file_posix.cc,
+// atomic_file_win32.cc). What a backend
 // must do: create the new file exclusively (never open one that exists) and
 // hold it (a lock, an open handle without delete sharing) until it is put in
 // place or removed; flush it before it is put in place; put it in place with
