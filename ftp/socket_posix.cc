@@ -14,6 +14,7 @@
 
 #include "ftp/error_text.h"
 #include "ftp/internet_exception.h"
+#include "ftp/sockaddr.h"
 #include "ftp/socket.h"
 
 struct Socket::Native {
@@ -62,42 +63,6 @@ DWORD CodeOfErrno(int err) {
     default:
       return ERROR_INTERNET_CANNOT_CONNECT;
   }
-}
-
-SocketAddress FromSockaddr(const sockaddr_storage& s) {
-  if (s.ss_family == AF_INET) {
-    auto* v4 = reinterpret_cast<const sockaddr_in*>(&s);
-    std::array<uint8_t, 4> bytes;
-    std::memcpy(bytes.data(), &v4->sin_addr, 4);
-    return SocketAddress::V4(bytes, ntohs(v4->sin_port));
-  }
-  if (s.ss_family == AF_INET6) {
-    auto* v6 = reinterpret_cast<const sockaddr_in6*>(&s);
-    std::array<uint8_t, 16> bytes;
-    std::memcpy(bytes.data(), &v6->sin6_addr, 16);
-    return SocketAddress::V6(bytes, ntohs(v6->sin6_port), v6->sin6_scope_id);
-  }
-  return {};
-}
-
-socklen_t ToSockaddr(const SocketAddress& a, sockaddr_storage& s) {
-  s = {};
-  if (a.family() == SocketAddress::Family::kV4) {
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&s);
-    v4->sin_family = AF_INET;
-    v4->sin_port = htons(a.Port());
-    std::memcpy(&v4->sin_addr, a.bytes().data(), 4);
-    return sizeof *v4;
-  }
-  if (a.family() == SocketAddress::Family::kV6) {
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&s);
-    v6->sin6_family = AF_INET6;
-    v6->sin6_port = htons(a.Port());
-    v6->sin6_scope_id = a.scope_id();
-    std::memcpy(&v6->sin6_addr, a.bytes().data(), 16);
-    return sizeof *v6;
-  }
-  return 0;
 }
 
 // What getsockname() or getpeername() says of `native`; `error` when it cannot.

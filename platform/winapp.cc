@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/command_line.h"
 #include "platform/process.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_system.h"
@@ -49,11 +50,7 @@ std::string CommandLineText(int argc, const char* const* argv) {
     if (i > 1) text += ' ';
     text += argv[i];
   }
-  size_t skip = 0;
-  while (skip < text.size() && static_cast<unsigned char>(text[skip]) >= 1 &&
-         static_cast<unsigned char>(text[skip]) <= 32)
-    ++skip;
-  return text.substr(skip);
+  return std::string(SkipLeadingBlanks(text));
 }
 
 std::string AppTitleFromPath(std::string_view path) {
