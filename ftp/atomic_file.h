@@ -6,7 +6,8 @@
 // existing file at the path stays exactly as it was until then. Without
 // Commit nothing is left behind.
 //
-// One backend per system implements it (atomic_file_posix.cc). What a backend
+// One backend per system implements it (atomic_file_posix.cc,
+// atomic_file_win32.cc). What a backend
 // must do: create the new file exclusively (never open one that exists),
 // flush it before it is put in place, put it in place with the system's
 // atomic rename (replacing, or failing when a file is there), and remove it

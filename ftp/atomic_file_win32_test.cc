@@ -6,23 +6,15 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "ftp/atomic_file.h"
+#include "tests/support/code_page_folder.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadWide(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::set<std::wstring> WideEntries(const fs::path& folder) {
   std::set<std::wstring> names;
@@ -30,22 +22,18 @@ std::set<std::wstring> WideEntries(const fs::path& folder) {
   return names;
 }
 
-// A game folder named "Città": the host passes the name in code page 1252,
-// where à is the byte 0xE0; the file must land in the folder whose UTF-16
-// name has U+00E0, with and without a file there before.
+// A game folder named "Città", with and without a file there before.
 TEST(AtomicFileWin32, PathsAreReadInTheAnsiCodePage) {
-  if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1252";
-  const std::string dir = MakeTempDir("atomic");
-  const fs::path folder = fs::path(dir) / L"Citt\u00E0";
-  ASSERT_TRUE(fs::create_directory(folder));
-  const std::string path = dir + "\\Citt\xE0\\_MARCHE.EXE";
+  std::string why;
+  const std::optional<CodePageFolder> folder = MakeCodePageFolder("atomic", &why);
+  if (!folder) GTEST_SKIP() << why;
   for (const char* bytes : {"first", "second"}) {
     AtomicFile f;
-    ASSERT_TRUE(f.Open(path)) << bytes;
+    ASSERT_TRUE(f.Open(folder->ansi + "\\_MARCHE.EXE")) << bytes;
     ASSERT_TRUE(f.Write(bytes, std::strlen(bytes)));
     ASSERT_TRUE(f.Commit(true)) << bytes;
-    EXPECT_EQ(ReadWide(folder / L"_MARCHE.EXE"), bytes);
-    EXPECT_EQ(WideEntries(folder), std::set<std::wstring>{L"_MARCHE.EXE"});
+    EXPECT_EQ(ReadFileAt(folder->wide / L"_MARCHE.EXE"), bytes);
+    EXPECT_EQ(WideEntries(folder->wide), std::set<std::wstring>{L"_MARCHE.EXE"});
   }
 }
 

@@ -2,7 +2,7 @@
 // for longer than the time-out it is given.
 //
 // The interface is the same on every system; one backend file implements it
-// (socket_posix.cc). What a backend must do:
+// (socket_posix.cc, socket_win32.cc). What a backend must do:
 //  - keep every socket non-blocking and do each wait with the system's poll
 //    and the time left, resumed after an interruption; connecting is a
 //    non-blocking connect followed by such a wait;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -38,12 +39,26 @@ struct Row {
   int64_t windows_moment;  // what Windows' zone data gives: the same unless a row says why
 };
 
+// The moment of the row's local time in the row's zone.
+std::optional<int64_t> MomentOf(const Row& r) {
+  if (!UseCalendarZone(r.zone)) return std::nullopt;
+  return LocalTimeToMoment(Fields(r.year, r.month, r.day, r.hour, r.minute, r.second));
+}
+
+std::string Describe(const Row& r) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%s %04d-%02d-%02d %02d:%02d:%02d", r.zone, r.year, r.month, r.day, r.hour,
+                r.minute, r.second);
+  return text;
+}
+
 TEST_F(CalendarZone, LocalTimesGiveTheMomentsOfLinuxUnderTodaysRules) {
   const Row rows[] = {
       {kRome, 1998, 12, 23, 0, 0, 0, 914367600, 914367600},
       {kRome, 1998, 7, 1, 12, 0, 0, 899287200, 899287200},
       {kRome, 1970, 1, 1, 0, 0, 0, -3600, -3600},
       {kRome, 2037, 7, 1, 12, 0, 0, 2130055200, 2130055200},
+      {kRome, 1996, 10, 15, 12, 0, 0, 845373600, 845373600},  // the same rules as Windows' since 1996
       {kRome, 2024, 3, 31, 1, 59, 59, 1711846799, 1711846799},  // the last second of winter time
       {kRome, 2024, 3, 31, 2, 30, 0, 1711848600, 1711848600},   // skipped: read with the offset before
       {kRome, 2021, 3, 28, 2, 30, 0, 1616895000, 1616895000},
@@ -71,14 +86,7 @@ TEST_F(CalendarZone, LocalTimesGiveTheMomentsOfLinuxUnderTodaysRules) {
       {kNewYork, 1998, 10, 30, 12, 0, 0, 909766800, 909766800},
       {kNewYork, 1987, 4, 20, 12, 0, 0, 545932800, 545932800},
   };
-  for (const Row& r : rows) {
-    Use(r.zone);
-    const std::optional<int64_t> moment =
-        LocalTimeToMoment(Fields(r.year, r.month, r.day, r.hour, r.minute, r.second));
-    ASSERT_TRUE(moment);
-    EXPECT_EQ(*moment, r.linux_moment) << r.zone << " " << r.year << "-" << r.month << "-" << r.day << " "
-                                       << r.hour << ":" << r.minute << ":" << r.second;
-  }
+  for (const Row& r : rows) EXPECT_EQ(MomentOf(r), r.linux_moment) << Describe(r);
 }
 
 // Windows keeps one set of rules for each zone where the tz database knows
@@ -89,7 +97,6 @@ TEST_F(CalendarZone, OlderDatesFollowWindowsZoneData) {
       // Windows has October for every year.
       {kRome, 1985, 10, 1, 12, 0, 0, 497012400, 497008800},
       {kRome, 1995, 9, 30, 12, 0, 0, 812458800, 812455200},
-      {kRome, 1996, 10, 15, 12, 0, 0, 845373600, 845373600},  // the same rules from 1996
       // Before 1980 Italy began it in late May or June.
       {kRome, 1975, 5, 15, 12, 0, 0, 169383600, 169380000},
       // The United States began it on the last Sunday of April until 1986;
@@ -100,11 +107,8 @@ TEST_F(CalendarZone, OlderDatesFollowWindowsZoneData) {
       {kNewYork, 1974, 2, 15, 12, 0, 0, 130176000, 130179600},
   };
   for (const Row& r : rows) {
-    Use(r.zone);
-    const std::optional<int64_t> moment =
-        LocalTimeToMoment(Fields(r.year, r.month, r.day, r.hour, r.minute, r.second));
-    ASSERT_TRUE(moment);
-    EXPECT_EQ(*moment, r.windows_moment) << r.zone << " " << r.year << "-" << r.month << "-" << r.day;
+    EXPECT_EQ(MomentOf(r), r.windows_moment) << Describe(r);
+    EXPECT_NE(r.windows_moment, r.linux_moment) << Describe(r) << " agrees with Linux: a row for the test above";
   }
 }
 

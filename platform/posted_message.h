@@ -7,7 +7,8 @@
 // window is a Unix datagram socket in the user's window-station folder (see
 // HostWindowFolder), the socket of handle H named by H in eight lowercase
 // hexadecimal digits, and a message is one datagram
-// (platform/post_message_posix.cc).
+// (platform/post_message_posix.cc). On Windows it is a real window and the
+// message goes through the system's PostMessage (post_message_win32.cc).
 #pragma once
 
 #include <array>

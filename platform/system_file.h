@@ -1,6 +1,7 @@
 // The system's file calls as CStdioFile needs them: open for writing, move to
 // the end, write, close, and an exclusive lock taken and given back apart from
-// opening. platform/system_file_posix.cc answers on POSIX systems.
+// opening. platform/system_file_posix.cc answers on POSIX systems,
+// platform/system_file_win32.cc on Windows.
 #pragma once
 
 #include <memory>

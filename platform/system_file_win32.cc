@@ -35,8 +35,8 @@ DWORD Disposition(const SystemFile::OpenMode& mode) {
 
 DWORD Access(const SystemFile::OpenMode& mode) {
   // FILE_APPEND_DATA without FILE_WRITE_DATA: the system itself puts every
-  // write at the end. The lock needs read or write access to the data, so an
-  // appending handle may also read.
+  // write at the end. LockFileEx is documented to need read or write access
+  // to the data, so an appending handle may also read.
   DWORD access = mode.append ? (FILE_GENERIC_WRITE & ~FILE_WRITE_DATA) | FILE_READ_DATA : GENERIC_WRITE;
   if (mode.read) access |= GENERIC_READ;
   return access;

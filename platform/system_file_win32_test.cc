@@ -4,36 +4,28 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/system_file.h"
+#include "tests/support/code_page_folder.h"
 #include "tests/support/files.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr SystemFile::OpenMode kAppend{.create = true, .append = true};
 
-// "log.txt" in a working folder named "Città", given in code page 1252.
+// "log.txt" in a working folder named "Città".
 TEST(SystemFileWin32, NamesAreReadInTheAnsiCodePage) {
-  if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1252";
-  const std::string dir = MakeTempDir("system_file");
-  const fs::path folder = fs::path(dir) / L"Citt\u00E0";
-  ASSERT_TRUE(fs::create_directory(folder));
-  const std::string name = dir + "\\Citt\xE0\\log.txt";
+  std::string why;
+  const std::optional<CodePageFolder> folder = MakeCodePageFolder("system_file", &why);
+  if (!folder) GTEST_SKIP() << why;
+  const std::string name = folder->ansi + "\\log.txt";
   SystemFile file;
   ASSERT_FALSE(file.Open(name.c_str(), kAppend));
   EXPECT_FALSE(file.TryLock());
   EXPECT_FALSE(file.Write("gi\xE0\r\n"));
   EXPECT_FALSE(file.Close());
-  std::ifstream in(folder / L"log.txt", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str(), "gi\xE0\r\n");
+  EXPECT_EQ(ReadFileAt(folder->wide / L"log.txt"), "gi\xE0\r\n");
 }
 
 // A program that holds the file without sharing it keeps us out: a sharing
