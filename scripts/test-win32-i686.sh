@@ -54,13 +54,15 @@ in_chroot() {
   unshare --mount --propagation private -- bash -euc '
     r=$1 src=$2 build=$3
     shift 3
+    # With the file systems mounted below them (tests mount some); first, so
+    # that the mounts below come without the chroot'"'"'s own.
+    for d in "$src" "$build"; do
+      mkdir -p "$r$d"
+      mount --rbind "$d" "$r$d"
+    done
     mount -t proc proc "$r/proc"
     mount --rbind /dev "$r/dev"
     mount --rbind /tmp "$r/tmp"
-    for d in "$src" "$build"; do
-      mkdir -p "$r$d"
-      mount --bind "$d" "$r$d"
-    done
     # chroot starts in its "/": back to the caller'"'"'s folder when the chroot has it.
     dir=/
     [ -d "$r$PWD" ] && dir=$PWD

@@ -2,6 +2,11 @@
 # Runs the tests of a Windows build (scripts/build-windows.sh) under Wine.
 #
 #   scripts/test-windows.sh DIR [CTEST ARGS...]
+#       the cross-built tests of DIR
+#   scripts/test-windows.sh DIR --e2e LINUX_DIR [CTEST ARGS...]
+#       the end-to-end suite of the Linux build LINUX_DIR (its drivers and
+#       servers run on Linux) against the programs of DIR: Fendorin.exe
+#       started by hostwnd.exe under Wine (tests/support/target.h)
 #
 # For the whole run: the build folder's prefix and locales (made once), an Xvfb
 # display unless DISPLAY is set, and one wineserver that stays up, so that each
@@ -14,12 +19,27 @@ cd "$(dirname "$0")/.."
 [ $# -ge 1 ] || { echo "usage: scripts/test-windows.sh DIR [CTEST ARGS...]" >&2; exit 2; }
 dir=$(cd "$1" && pwd)
 shift
+ctest_dir=$dir
+e2e=false
+if [ "${1:-}" = --e2e ]; then
+  [ $# -ge 2 ] || { echo "usage: scripts/test-windows.sh DIR --e2e LINUX_DIR [CTEST ARGS...]" >&2; exit 2; }
+  ctest_dir=$(cd "$2" && pwd)
+  shift 2
+  set -- -L e2e "$@"
+  e2e=true
+fi
 
 . scripts/wine-env.sh "$dir"
 in_chroot=false
 if grep -q '^CMAKE_SYSTEM_PROCESSOR:.*=i686$' "$dir/CMakeCache.txt" 2>/dev/null ||
    grep -q 'toolchain-mingw-i686' "$dir/CMakeCache.txt"; then
   [ -x /usr/lib/wine/wine ] || in_chroot=true
+  target=win32
+else
+  target=win64
+fi
+if $e2e; then
+  export FENDORIN_E2E_TARGET=$target FENDORIN_E2E_WIN_BUILD=$dir
 fi
 
 stop() {
@@ -42,4 +62,4 @@ else
   trap stop EXIT
   wine_session_start
 fi
-(cd "$dir" && ctest -j2 --output-on-failure --timeout 300 "$@")
+(cd "$ctest_dir" && ctest -j2 --output-on-failure --timeout 300 "$@")

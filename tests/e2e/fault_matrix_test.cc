@@ -17,6 +17,7 @@
 
 #include "tests/support/fault_server.h"
 #include "tests/support/files.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -117,7 +118,7 @@ UpdateRun MatrixRun(const std::string& host, const std::string& local_dir) {
 struct Row {
   FaultServerOptions server;
   Outcome expected;
-  std::string program;  // empty: the shipped build/Fendorin
+  std::string program;  // empty: the shipped program
 };
 
 struct RowResult {
@@ -202,7 +203,7 @@ std::vector<RowResult> RunRows(const std::vector<Row>& rows) {
   return results;
 }
 
-std::string ShortTimeoutProgram() { return BinaryDir() + "/Fendorin-short-timeouts"; }
+std::string ShortTimeoutProgram() { return TargetProgram("Fendorin-short-timeouts"); }
 
 class FaultMatrix : public ::testing::Test {
  protected:

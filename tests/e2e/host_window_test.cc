@@ -17,11 +17,15 @@
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/process.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
 
 std::string Tool(const std::string& name) { return BinaryDir() + "/" + name; }
+
+constexpr char kUnixWindowStation[] =
+    "the window-station folder of POSIX systems; on Windows a real window receives the post";
 
 std::string Hex4(HWND h) {
   char text[8];
@@ -42,7 +46,8 @@ RunResult Probe(const std::string& xdg, const std::vector<std::string>& args, co
   return RunProcess(argv, o, std::chrono::seconds(30));
 }
 
-// hostwnd --raw with a private window folder; its exit code and report.
+// hostwnd of the build under test with a private window folder; its exit
+// code, report and output.
 struct HostRun {
   int exit_code;
   std::string report, out, err;
@@ -52,12 +57,26 @@ HostRun Hostwnd(const std::vector<std::string>& options, const std::vector<std::
   ProcessOptions o;
   o.env_set["XDG_RUNTIME_DIR"] = MakeTempDir("xdg");
   o.env_set["PATH"] = BinaryDir() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-  std::vector<std::string> argv = {Tool("hostwnd"), "--output", report};
-  argv.insert(argv.end(), options.begin(), options.end());
-  argv.push_back("--");
-  argv.insert(argv.end(), command.begin(), command.end());
-  RunResult r = RunProcess(argv, o, std::chrono::seconds(60));
-  return {r.exit_code, FileExists(report) ? ReadFile(report) : "", r.out, r.err};
+  std::vector<std::string> args = {"--output", TargetPath(report)};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back("--");
+  args.insert(args.end(), command.begin(), command.end());
+  RunResult r = RunProcess(TargetCommand(TargetProgram("hostwnd"), args), o, std::chrono::seconds(60));
+  return {r.exit_code, FileExists(report) ? ReadFile(report) : "", TargetText(r.out), TargetText(r.err)};
+}
+
+// post_probe of the build under test, as a command for hostwnd.
+std::string ProbeCommand() { return TargetIsWindows() ? TargetPath(TargetProgram("post_probe")) : "post_probe"; }
+
+// `script`, written for sh with "PROBE" for post_probe, as a command for
+// hostwnd: sh -c, or on Windows cmd /c, where "; " becomes "& " (run the
+// next command whatever the last one did).
+std::vector<std::string> Shell(std::string script) {
+  const std::string probe = ProbeCommand();
+  for (size_t at; (at = script.find("PROBE")) != std::string::npos;) script.replace(at, 5, probe);
+  if (!TargetIsWindows()) return {"sh", "-c", script};
+  for (size_t at; (at = script.find("; ")) != std::string::npos;) script.replace(at, 2, "& ");
+  return {"cmd", "/c", script};
 }
 
 std::string FirstWord(const std::string& report, const std::string& kind) {
@@ -68,6 +87,7 @@ std::string FirstWord(const std::string& report, const std::string& kind) {
 }
 
 TEST(PostMessageAcrossProcesses, DatagramCarriesTheFourWordsLittleEndian) {
+  FENDORIN_LINUX_ONLY(kUnixWindowStation);
   std::string xdg = MakeTempDir("xdg");
   std::string error;
   auto host = HostWindow::Open(xdg + "/hwnd", &error);
@@ -83,6 +103,7 @@ TEST(PostMessageAcrossProcesses, DatagramCarriesTheFourWordsLittleEndian) {
 }
 
 TEST(PostMessageAcrossProcesses, HandleZeroSendsNothing) {
+  FENDORIN_LINUX_ONLY(kUnixWindowStation);
   std::string xdg = MakeTempDir("xdg");
   std::string folder = xdg + "/hwnd";
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
@@ -104,6 +125,7 @@ TEST(PostMessageAcrossProcesses, HandleZeroSendsNothing) {
 // A live host in folder B, and an XDG_RUNTIME_DIR whose "hwnd" folder is
 // spoiled one way or another: the post must fail at once and never arrive.
 TEST(PostMessageAcrossProcesses, OnlyAPrivateFolderOfTheUserCarriesMessages) {
+  FENDORIN_LINUX_ONLY(kUnixWindowStation);
   enum Spoil { kNone, kMissing, kOpenToGroup, kOpenToOthers, kSymlink, kOtherOwner, kPlainFile };
   struct Case {
     const char* name;
@@ -152,6 +174,7 @@ TEST(PostMessageAcrossProcesses, OnlyAPrivateFolderOfTheUserCarriesMessages) {
 }
 
 TEST(PostMessageAcrossProcesses, RelativeRuntimeDirFallsBackToTmp) {
+  FENDORIN_LINUX_ONLY(kUnixWindowStation);
   std::string fallback = "/tmp/hwnd-" + std::to_string(geteuid());
   std::string error;
   auto expected = HostWindow::Open(fallback, &error);
@@ -174,6 +197,7 @@ TEST(PostMessageAcrossProcesses, RelativeRuntimeDirFallsBackToTmp) {
 // wait for room, once per message, and each message is then given up: none
 // of them is queued behind what the queue held.
 TEST(PostMessageAcrossProcesses, AFullQueueHoldsUpThePosterOnlyForTheWait) {
+  FENDORIN_LINUX_ONLY(kUnixWindowStation);
   std::string xdg = MakeTempDir("xdg");
   std::string error;
   auto host = HostWindow::Open(xdg + "/hwnd", &error);  // never read until the end
@@ -217,19 +241,19 @@ TEST(Hostwnd, ReportsEachCompletionOutcomeReadably) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wparam);
-    HostRun r = Hostwnd({}, {"post_probe", "%HWND%", "1125", c.wparam, "0"});
+    HostRun r = Hostwnd({}, {ProbeCommand(), "%HWND%", "1125", c.wparam, "0"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.report.find("command exited with code 0\n"), std::string::npos) << r.report;
     EXPECT_NE(r.report.find("received 1 message(s)\n"), std::string::npos) << r.report;
     EXPECT_NE(r.report.find(c.line), std::string::npos) << r.report;
   }
-  HostRun other = Hostwnd({}, {"post_probe", "%HWND%", "16", "0x20", "-3"});
+  // Posted to the window of another program, WM_CLOSE does not close it.
+  HostRun other = Hostwnd({}, {ProbeCommand(), "%HWND%", "16", "0x20", "-3"});
   EXPECT_NE(other.report.find("message 16 (0x10) wParam=32 (0x20) lParam=-3\n"), std::string::npos) << other.report;
 }
 
 TEST(Hostwnd, RawReportListsMessagesInArrivalOrder) {
-  HostRun r = Hostwnd({"--raw"}, {"sh", "-c", "post_probe %HWND% 1125 1 0 && post_probe %HWND% 1125 -1 0 && "
-                                              "post_probe %HWND% 5 6 -7"});
+  HostRun r = Hostwnd({"--raw"}, Shell("PROBE %HWND% 1125 1 0 && PROBE %HWND% 1125 -1 0 && PROBE %HWND% 5 6 -7"));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string h = FirstWord(r.report, "WINDOW");
   ASSERT_EQ(h.size(), 4u) << r.report;
@@ -238,7 +262,7 @@ TEST(Hostwnd, RawReportListsMessagesInArrivalOrder) {
 }
 
 TEST(Hostwnd, SubstitutesTheHandleAndPassesTheExitStatusOn) {
-  HostRun r = Hostwnd({"--raw"}, {"sh", "-c", "echo \"x/w:%HWND% %HWND%\"; exit 7"});
+  HostRun r = Hostwnd({"--raw"}, Shell("echo x/w:%HWND% %HWND%; exit 7"));
   EXPECT_EQ(r.exit_code, 7);
   std::string h = FirstWord(r.report, "WINDOW");
   ASSERT_EQ(h.size(), 4u);
@@ -246,12 +270,17 @@ TEST(Hostwnd, SubstitutesTheHandleAndPassesTheExitStatusOn) {
   EXPECT_EQ(r.out, "x/w:" + h + " " + h + "\n");
   EXPECT_NE(r.report.find("EXIT 7\n"), std::string::npos);
 
-  HostRun killed = Hostwnd({"--raw"}, {"sh", "-c", "kill -9 $$"});
+  HostRun missing = Hostwnd({"--raw"}, {TargetPath(TargetIsWindows() ? "/nonexistent/program.exe" : "/nonexistent/program")});
+  EXPECT_EQ(missing.exit_code, 127);
+  EXPECT_NE(missing.report.find("EXIT 127\n"), std::string::npos) << missing.report;
+  EXPECT_NE(missing.err.find("hostwnd: cannot start "), std::string::npos) << missing.err;
+}
+
+TEST(Hostwnd, ReportsTheSignalThatEndedTheCommand) {
+  FENDORIN_LINUX_ONLY("a Windows process ends with an exit code, never a signal");
+  HostRun killed = Hostwnd({"--raw"}, Shell("kill -9 $$"));
   EXPECT_EQ(killed.exit_code, 128 + 9);
   EXPECT_NE(killed.report.find("SIGNAL 9\n"), std::string::npos) << killed.report;
-
-  HostRun missing = Hostwnd({"--raw"}, {"/nonexistent/program"});
-  EXPECT_EQ(missing.exit_code, 127);
 }
 
 TEST(Hostwnd, ExpectOneFailsUnlessExactlyOneMessageCame) {
@@ -259,26 +288,30 @@ TEST(Hostwnd, ExpectOneFailsUnlessExactlyOneMessageCame) {
     const char* script;
     int exit_code;
   } cases[] = {
-      {"true", 123},
-      {"post_probe %HWND% 1125 1 0", 0},
-      {"post_probe %HWND% 1125 1 0; post_probe %HWND% 1125 1 0", 123},
-      {"post_probe %HWND% 1125 1 0; exit 4", 4},  // the command's own failure comes first
+      {"exit 0", 123},
+      {"PROBE %HWND% 1125 1 0", 0},
+      {"PROBE %HWND% 1125 1 0; PROBE %HWND% 1125 1 0", 123},
+      {"PROBE %HWND% 1125 1 0; exit 4", 4},  // the command's own failure comes first
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    EXPECT_EQ(Hostwnd({"--expect-one"}, {"sh", "-c", c.script}).exit_code, c.exit_code);
+    EXPECT_EQ(Hostwnd({"--expect-one"}, Shell(c.script)).exit_code, c.exit_code);
   }
 }
 
 TEST(Hostwnd, TimeoutKillsTheCommand) {
   auto start = std::chrono::steady_clock::now();
-  HostRun r = Hostwnd({"--raw", "--timeout", "0.5"}, {"sleep", "30"});
+  // Wine has no sleep; its ping waits a second between its echoes.
+  const std::vector<std::string> slow =
+      TargetIsWindows() ? std::vector<std::string>{"ping", "-n", "30", "127.0.0.1"} : std::vector<std::string>{"sleep", "30"};
+  HostRun r = Hostwnd({"--raw", "--timeout", "0.5"}, slow);
   EXPECT_EQ(r.exit_code, 124);
   EXPECT_NE(r.report.find("TIMEOUT\n"), std::string::npos) << r.report;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(Hostwnd, RemovesItsWindowAtTheEnd) {
+  FENDORIN_LINUX_ONLY(kUnixWindowStation);
   std::string xdg = MakeTempDir("xdg");
   ProcessOptions o;
   o.env_set["XDG_RUNTIME_DIR"] = xdg;
@@ -291,6 +324,7 @@ TEST(Hostwnd, RemovesItsWindowAtTheEnd) {
 }
 
 TEST(Hostwnd, RefusesAFolderOpenToOthers) {
+  FENDORIN_LINUX_ONLY(kUnixWindowStation);
   std::string xdg = MakeTempDir("xdg");
   ASSERT_EQ(mkdir((xdg + "/hwnd").c_str(), 0755), 0);
   ASSERT_EQ(chmod((xdg + "/hwnd").c_str(), 0755), 0);
@@ -310,14 +344,15 @@ TEST(UpdateRunHelper, CommandLineHasThePartsThenTheOptions) {
   run.local_dir = "/tmp/x/";
   run.ref_date = "15/07/1998";
   run.options = {"/anonymous"};
-  EXPECT_EQ(UpdateArguments(run), (std::vector<std::string>{"127.0.0.2", "", "", "/pub", "/tmp/x/", "15/07/1998",
-                                                            "/w:%HWND%", "/quiet", "/anonymous"}));
+  EXPECT_EQ(UpdateArguments(run), (std::vector<std::string>{"127.0.0.2", "", "", "/pub", TargetPath("/tmp/x/"),
+                                                            "15/07/1998", "/w:%HWND%", "/quiet", "/anonymous"}));
+  EXPECT_EQ(TargetPath("/tmp/x/"), TargetIsWindows() ? "Z:\\tmp\\x\\" : "/tmp/x/");
 }
 
 TEST(UpdateRunHelper, CollectsWhatTheProgramPosts) {
   // Any program stands in for the updater here; the plumbing is what counts.
   UpdateRun run;
-  run.program = Tool("post_probe");
+  run.program = TargetProgram("post_probe");
   run.args = std::vector<std::string>{"%HWND%", "1125", "-1", "0"};
   UpdateRunResult r = RunUpdateProgram(run);
   EXPECT_EQ(r.exit_code, 0) << r.err;

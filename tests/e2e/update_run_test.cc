@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 #include <cctype>
 #include <string_view>
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -128,6 +130,48 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"letters_are_invalid", "ab/cd/efgh", 1000000000, true},
         DateCase{"year_past_2039_is_invalid", "01/01/2040", 1000000000, true},
         DateCase{"newer_date_than_file", "01/01/2038", 2000000000, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Local midnight of the reference date in the zone that TZ names. Under Wine
+// the zone comes from the Unix TZ, which Wine also copies into the Windows
+// environment, where the C runtime would misread it; the program must give
+// the same moment as on Linux.
+struct ZoneCase {
+  const char* name;
+  const char* tz;
+  std::string ref_date;
+  long long midnight;
+};
+
+class ZoneFromTheEnvironmentTest : public UpdateRunTest, public testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(ZoneFromTheEnvironmentTest, FileAtLocalMidnightIsNotLaterOneSecondOnIs) {
+  const ZoneCase& c = GetParam();
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  for (long long mtime : {c.midnight, c.midnight + 1}) {
+    const bool later = mtime > c.midnight;
+    SCOPED_TRACE(later ? "one second after midnight" : "at midnight");
+    PutServedFile(root_, "_MARCHE.EXE", kPayload, mtime);
+    UpdateRun run = NamedRun(*server, MakeTempDir("game") + "/", c.ref_date);
+    run.env_set["TZ"] = c.tz;
+    UpdateRunResult r = RunUpdateProgram(run);
+    ExpectOneMessage(r, later ? 1 : 0);
+    ExpectLogLine(r.log, later ? kDownloaded : kAlready, ";");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, ZoneFromTheEnvironmentTest,
+    testing::Values(ZoneCase{"rome_winter", "Europe/Rome", "23/12/1998", kMidnight23Dec1998},
+                    ZoneCase{"rome_summer", "Europe/Rome", "01/07/1998", 899244000},
+                    ZoneCase{"rome_with_colon", ":Europe/Rome", "23/12/1998", kMidnight23Dec1998},
+                    ZoneCase{"new_york_winter", "America/New_York", "23/12/1998", 914389200},
+                    ZoneCase{"new_york_summer", "America/New_York", "01/07/2024", 1719806400},
+                    // Standard time still: summer time began on 2 April in 2006 (today's
+                    // rules would have it begin on 12 March).
+                    ZoneCase{"new_york_rules_before_2007", "America/New_York", "01/04/2006", 1143867600},
+                    ZoneCase{"tokyo", "Asia/Tokyo", "23/12/1998", 914338800},
+                    ZoneCase{"utc", "UTC", "23/12/1998", 914371200}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateRunTest, NotFoundInTheLoginDirectory) {
@@ -282,13 +326,42 @@ TEST_F(UpdateRunTest, HandleZeroCompletesWithoutAMessage) {
   PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
   FENDORIN_START_FTP_SERVER(server, Account(root_));
   UpdateRun run = NamedRun(*server, game_, "01/01/1998");
-  run.args = std::vector<std::string>{server->host(), kTestUser, kTestPassword, "/", game_, "01/01/1998",
-                                      "/w:0000", "/quiet"};
+  run.args = std::vector<std::string>{server->host(), kTestUser, kTestPassword, "/", TargetPath(game_),
+                                      "01/01/1998", "/w:0000", "/quiet"};
   UpdateRunResult r = RunUpdateProgram(run);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.messages.empty());
   ExpectLogLine(r.log, kDownloaded, ";");
   EXPECT_EQ(ReadFile(game_ + "_MARCHE.EXE"), kPayload);
+}
+
+TEST_F(UpdateRunTest, HandleWithMoreDigitsIsReadFromItsFirstFour) {
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  for (const char* tail : {"7", "0FF"}) {
+    SCOPED_TRACE(tail);
+    UpdateRun run = NamedRun(*server, MakeTempDir("game") + "/", "01/01/1998");
+    run.args = UpdateArguments(run);
+    (*run.args)[6] = std::string("/w:%HWND%") + tail;  // under Wine a longer number names no window
+    UpdateRunResult r = RunUpdateProgram(run);
+    ExpectOneMessage(r, 1);
+  }
+}
+
+TEST_F(UpdateRunTest, LocalFolderNamedInTheAnsiCodePage) {
+  FENDORIN_WINDOWS_ONLY("Linux hands the program a folder's name as the bytes the host wrote");
+  PutServedFile(root_, "_MARCHE.EXE", kPayload, 2000000000);
+  FENDORIN_START_FTP_SERVER(server, Account(root_));
+  // The folder's name on this machine is UTF-8; Wine hands it to hostwnd.exe
+  // in code page 1252 ("Citt\xE0"), which passes those bytes on the updater's
+  // command line, as the game does.
+  const std::string folder = game_ + "Citt\xC3\xA0";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  UpdateRunResult r = RunUpdateProgram(NamedRun(*server, folder + "/", "01/01/1998"));
+  ExpectOneMessage(r, 1);
+  ExpectLogLine(r.log, kDownloaded, ";");
+  EXPECT_EQ(ReadFile(folder + "/_MARCHE.EXE"), kPayload);
+  EXPECT_EQ(FolderEntries(game_), std::set<std::string>{"Citt\xC3\xA0"});
 }
 
 TEST_F(UpdateRunTest, StatusTextsInOrderAndInGerman) {

@@ -9,6 +9,7 @@
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/process.h"
+#include "tests/support/target.h"
 
 UpdateRun DefaultRun(const std::string& server) {
   UpdateRun run;
@@ -25,8 +26,8 @@ UpdateRun DefaultRun(const std::string& server) {
 
 std::vector<std::string> UpdateArguments(const UpdateRun& run) {
   if (run.args) return *run.args;
-  std::vector<std::string> args = {run.server,      run.user,      run.password, run.remote_path,
-                                   run.local_dir,   run.ref_date,  "/w:%HWND%",  "/quiet"};
+  std::vector<std::string> args = {run.server,     run.user,     run.password, run.remote_path, TargetPath(run.local_dir),
+                                   run.ref_date,   "/w:%HWND%",  "/quiet"};
   args.insert(args.end(), run.options.begin(), run.options.end());
   return args;
 }
@@ -50,25 +51,33 @@ Prepared Prepare(const UpdateRun& run) {
   options.env_set = run.env_set;
   options.env_unset = run.env_unset;
   if (!options.env_set.count("XDG_RUNTIME_DIR")) options.env_set["XDG_RUNTIME_DIR"] = MakeTempDir("xdg");
-  if (run.display.empty())
-    options.env_unset.push_back("DISPLAY");
-  else
+  if (!run.display.empty())
     options.env_set["DISPLAY"] = run.display;
+  else if (!TargetIsWindows())  // Wine keeps the session's display: it needs one even for hidden windows
+    options.env_unset.push_back("DISPLAY");
 
   double seconds = std::chrono::duration<double>(run.limit).count();
-  p.argv = {BinaryDir() + "/hostwnd", "--raw", "--output", p.report_path,
-            "--timeout", std::to_string(seconds), "--",
-            run.program.empty() ? BinaryDir() + "/Fendorin" : run.program};
-  for (const std::string& a : UpdateArguments(run)) p.argv.push_back(a);
+  std::vector<std::string> hostwnd_args = {
+      "--raw", "--output", TargetPath(p.report_path), "--timeout", std::to_string(seconds), "--",
+      TargetPath(run.program.empty() ? TargetProgram("Fendorin") : run.program)};
+  for (const std::string& a : UpdateArguments(run)) hostwnd_args.push_back(a);
+  p.argv = TargetCommand(TargetProgram("hostwnd"), hostwnd_args);
   return p;
+}
+
+// The low 32 bits of a decimal number, signed or not: a host reads wParam as
+// 32 bits, whether the poster's -1 arrives as 4294967295, -1 or all 64 bits set.
+uint32_t Low32(const std::string& decimal) {
+  if (decimal.starts_with("-")) return static_cast<uint32_t>(std::stoll(decimal));
+  return static_cast<uint32_t>(std::stoull(decimal));
 }
 
 UpdateRunResult Collect(const Prepared& p, const RunResult& r) {
   UpdateRunResult result;
   result.cwd = p.cwd;
   result.exit_code = r.exit_code;
-  result.out = r.out;
-  result.err = r.err;
+  result.out = TargetText(r.out);
+  result.err = TargetText(r.err);
   result.report = FileExists(p.report_path) ? ReadFile(p.report_path) : "";
   if (result.report.empty())
     throw std::runtime_error("hostwnd gave no report (exit " + std::to_string(r.exit_code) + "): " + r.err);
@@ -85,13 +94,10 @@ UpdateRunResult Collect(const Prepared& p, const RunResult& r) {
       result.host_window = static_cast<uint32_t>(std::stoul(hwnd, nullptr, 16));
     }
     if (kind != "MSG") continue;
-    std::string hwnd;
-    unsigned long long message = 0, wparam = 0;
-    long long lparam = 0;
+    std::string hwnd, message, wparam, lparam;
     words >> hwnd >> message >> wparam >> lparam;
-    result.messages.push_back({static_cast<uint32_t>(std::stoul(hwnd, nullptr, 16)),
-                               static_cast<uint32_t>(message), static_cast<uint32_t>(wparam),
-                               static_cast<int32_t>(lparam)});
+    result.messages.push_back({static_cast<uint32_t>(std::stoul(hwnd, nullptr, 16)), Low32(message),
+                               Low32(wparam), static_cast<int32_t>(Low32(lparam))});
   }
   std::string log_path = result.cwd + "/log.txt";
   // Only a file: a FIFO put there by a test would block the read.

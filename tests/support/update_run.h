@@ -1,6 +1,8 @@
 // One run of the real program in update mode, as the game starts it: through
 // hostwnd, which supplies the window handle for "/w:" and collects what the
-// program posts to it.
+// program posts to it. The program and hostwnd are those of the build under
+// test (tests/support/target.h): this Linux build's, or a Windows build's
+// under Wine.
 #pragma once
 
 #include <chrono>
@@ -19,13 +21,14 @@ struct UpdateRun {
   // The whole argument vector instead of the parts and options above;
   // "%HWND%" in it still becomes the handle.
   std::optional<std::vector<std::string>> args;
-  // The program to run; empty: BinaryDir()/Fendorin.
+  // The program to run, from TargetProgram; empty: TargetProgram("Fendorin").
   std::string program;
   std::string cwd;                              // empty: a fresh folder (see UpdateRunResult::cwd)
   std::map<std::string, std::string> env_set;   // added or replaced
   std::vector<std::string> env_unset;           // removed
   // The display to show windows on; empty: none (DISPLAY unset), so every
-  // window falls back to the console.
+  // window falls back to the console. Under Wine, empty keeps the display of
+  // the test's own environment, which Wine needs even for hidden windows.
   std::string display;
   std::chrono::milliseconds limit = std::chrono::seconds(60);
 };
@@ -39,8 +42,8 @@ struct ReceivedMessage {
 struct UpdateRunResult {
   int exit_code = -1;  // the program's (124: killed at the limit)
   int signal = 0;      // the signal that killed the program; 0 when it exited
-  std::string out, err;
-  std::vector<ReceivedMessage> messages;  // what the host window received, in order
+  std::string out, err;                   // read through TargetText
+  std::vector<ReceivedMessage> messages;  // what the host window received, in order; wParam's low 32 bits
   uint32_t host_window = 0;               // the handle hostwnd gave on the command line
   std::string cwd;                        // where the program ran
   std::string log;                        // cwd/log.txt after the run ("" when absent or no file)
@@ -53,9 +56,10 @@ struct UpdateRunResult {
 // settings. Tests change the fields they are about.
 UpdateRun DefaultRun(const std::string& server);
 
-// Runs the program (BinaryDir()/Fendorin) through BinaryDir()/hostwnd. Each run gets a
-// private XDG_RUNTIME_DIR of its own (unless env_set names one), so parallel
-// runs never share a window folder. Throws when hostwnd gives no report.
+// Runs the program through hostwnd, both of the build under test. Each run
+// gets a private XDG_RUNTIME_DIR of its own (unless env_set names one), so
+// parallel runs never share a window folder. Throws when hostwnd gives no
+// report.
 UpdateRunResult RunUpdateProgram(const UpdateRun& run);
 
 // The same run started in the background, for tests that act on its windows
@@ -83,5 +87,6 @@ class BackgroundUpdateRun {
   std::unique_ptr<Started> started_;
 };
 
-// The argument vector that RunUpdateProgram passes for `run`.
+// The argument vector that RunUpdateProgram passes for `run`; the local folder
+// written as the program under test writes paths (TargetPath).
 std::vector<std::string> UpdateArguments(const UpdateRun& run);

@@ -9,6 +9,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
 
@@ -17,6 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(DisplayLost, RunGoesOnToItsMessageAndLogLine) {
+  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   auto x = std::make_unique<Xvfb>();
   ASSERT_TRUE(x->started());
   FtpServerOptions o = NamedAccount();

@@ -11,6 +11,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/target.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -34,6 +35,7 @@ std::string UnusedDisplay() {
 class InfoDialogKeys : public testing::TestWithParam<DismissCase> {};
 
 TEST_P(InfoDialogKeys, ShowsTheThreeLinesAndTheKeyEndsTheProgram) {
+  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   Xvfb x;
   ASSERT_TRUE(x.started());
   ProcessOptions options = x.Options();
@@ -78,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, InfoDialogKeys,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InfoDialogConsole, WithoutDisplayPrintsTheTextsAndExitsZero) {
+  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   for (bool unreachable : {false, true}) {
     ProcessOptions options;
     if (unreachable)
@@ -96,6 +99,7 @@ TEST(InfoDialogConsole, WithoutDisplayPrintsTheTextsAndExitsZero) {
 // An X server that takes the connection and never answers: the program gives
 // up on it after a while and shows the dialog on the console.
 TEST(InfoDialogConsole, DisplayThatNeverAnswersFallsBackToTheConsole) {
+  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(listener, 0);
   sockaddr_in addr{};

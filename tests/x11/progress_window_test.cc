@@ -12,6 +12,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/target.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -60,6 +61,7 @@ const std::string kLongText =
     "forty-one forty-two forty-three forty-four forty-five forty-six forty-seven forty-eight";
 
 TEST(ProgressWindow, EachChangeIsOnTheScreenWhenSetMessageReturns) {
+  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   Xvfb x;
   ASSERT_TRUE(x.started());
   Probe probe(x, "en_US.UTF-8",
@@ -116,6 +118,7 @@ TEST(ProgressWindow, EachChangeIsOnTheScreenWhenSetMessageReturns) {
 }
 
 TEST(ProgressWindow, CaptionFollowsTheLanguage) {
+  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   struct {
     const char* lang;
     const char* caption;
@@ -146,6 +149,7 @@ TEST(ProgressWindow, CaptionFollowsTheLanguage) {
 class MessageBoxKeys : public testing::TestWithParam<DismissCase> {};
 
 TEST_P(MessageBoxKeys, BoxOwnedByTheProgressWindowClosesOnKey) {
+  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   Xvfb x;
   ASSERT_TRUE(x.started());
   Probe probe(x, "en_US.UTF-8",
@@ -194,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeys,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageBoxConsole, WithoutDisplayPrintsCaptionAndText) {
+  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   ProcessOptions options;
   options.env_unset.push_back("DISPLAY");
   options.env_set["LANG"] = "en_US.UTF-8";

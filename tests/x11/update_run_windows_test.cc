@@ -13,6 +13,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
 
@@ -39,6 +40,7 @@ class FailedConnectionWindows : public testing::TestWithParam<FailureCase> {};
 // The box reports the exception while the progress window is still up; the
 // run waits for it, and only closing it lets the run end with -1.
 TEST_P(FailedConnectionWindows, BoxBlocksTheRunUntilEnterThenOneFailureMessage) {
+  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   const FailureCase& c = GetParam();
   Xvfb x;
   ASSERT_TRUE(x.started());
@@ -104,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, FailedConnectionWindows,
 // With a slow server every phase of a whole run stays on the screen long
 // enough to be seen: the status line changes as the run goes on.
 TEST(SuccessfulRunWindows, StatusLineFollowsThePhases) {
+  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   Xvfb x;
   ASSERT_TRUE(x.started());
   FtpServerOptions o = NamedAccount();

@@ -1,0 +1,52 @@
+// The build whose programs the end-to-end tests run: this Linux build, or a
+// Windows build (scripts/build-windows.sh) run under Wine on this machine. The
+// tests, their servers and their checks are the same for both; what differs is
+// how a program is started and how a path is written for it. The environment
+// chooses:
+//
+//   FENDORIN_E2E_TARGET     unset or "linux"; "win64" for an x86_64 Windows
+//                           build under wine64, "win32" for an i686 one under
+//                           32-bit Wine (scripts/test-win32-i686.sh)
+//   FENDORIN_E2E_WIN_BUILD  the Windows build folder
+//
+// `scripts/test-windows.sh WIN_BUILD --e2e LINUX_BUILD` sets both and gives
+// the programs the Wine session they need (the build's prefix and locales, an
+// X display, one wineserver for the whole run).
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class Target { kLinux, kWin64, kWin32 };
+
+// The target the environment names; throws on a name it does not know.
+Target CurrentTarget();
+bool TargetIsWindows();
+
+// The file of a program of the build under test, by its name without
+// extension ("Fendorin", "hostwnd"), as a path of this machine:
+// BinaryDir()/NAME, or WIN_BUILD/NAME.exe. Throws when a Windows target has
+// no FENDORIN_E2E_WIN_BUILD.
+std::string TargetProgram(const std::string& name);
+
+// `path`, a path of this machine, as the program under test writes it:
+// unchanged on Linux; on Windows with backslashes, and an absolute path on
+// Wine's drive Z:, the machine's root ("/tmp/x/" gives "Z:\tmp\x\"). Wine
+// hands names beyond ASCII to the program in its ANSI code page.
+std::string TargetPath(const std::string& path);
+
+// The argument vector that runs `program` (from TargetProgram) with `args` on
+// this machine: the program itself, or the program under Wine.
+std::vector<std::string> TargetCommand(const std::string& program, const std::vector<std::string>& args);
+
+// What a program of the build under test wrote to standard output or error,
+// with the line ends of Windows' C runtime (CR LF in text mode) read as "\n",
+// so that both builds' texts compare alike.
+std::string TargetText(std::string output);
+
+// Skips a test that has no counterpart in a Windows build, saying why.
+#define FENDORIN_LINUX_ONLY(reason) \
+  if (TargetIsWindows()) GTEST_SKIP() << "Linux build only: " << reason
+// Skips a test that has no counterpart in the Linux build, saying why.
+#define FENDORIN_WINDOWS_ONLY(reason) \
+  if (!TargetIsWindows()) GTEST_SKIP() << "Windows build only: " << reason
