@@ -10,7 +10,8 @@
 // must do: create the new file exclusively (never open one that exists),
 // flush it before it is put in place, put it in place with the system's
 // atomic rename (replacing, or failing when a file is there), and remove it
-// on every other way out. A path is a byte string in the system's own
+// on every other way out; and on every failure keep the system's words for
+// its cause in `error_`. A path is a byte string in the system's own
 // encoding (the ANSI code page on Windows).
 #pragma once
 
@@ -37,6 +38,9 @@ class AtomicFile {
   bool Commit(bool replace);
   // Removes the new file.
   void Discard() { native_.reset(); }
+  // After Open, Write or Commit failed: why, in the system's words ("No space
+  // left on device"); "" when the system gave none.
+  const std::string& error() const { return error_; }
 
   // The backend's state of one new file.
   struct Native;
@@ -47,4 +51,5 @@ class AtomicFile {
     void operator()(Native* native) const;
   };
   std::unique_ptr<Native, Discarder> native_;
+  std::string error_;
 };

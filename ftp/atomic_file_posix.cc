@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "ftp/atomic_file.h"
 
@@ -83,7 +84,11 @@ void AtomicFile::Discarder::operator()(Native* native) const {
 
 bool AtomicFile::Open(const std::string& path) {
   Discard();
-  if (path.empty() || path.back() == '/') return false;
+  error_.clear();
+  if (path.empty() || path.back() == '/') {
+    error_ = std::strerror(EISDIR);
+    return false;
+  }
   native_.reset(new Native{path, {}, -1});
   Native& n = *native_;
   n.fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -98,7 +103,10 @@ bool AtomicFile::Open(const std::string& path) {
     if (n.fd >= 0) n.temp_path = name;
     else if (errno != EEXIST) break;
   }
-  if (n.fd < 0) Discard();
+  if (n.fd < 0) {
+    error_ = std::strerror(errno);
+    Discard();
+  }
   return native_ != nullptr;
 }
 
@@ -107,7 +115,10 @@ bool AtomicFile::Write(const char* data, size_t n) {
   while (n > 0) {
     ssize_t r = ::write(native_->fd, data, n);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
+    if (r <= 0) {
+      error_ = std::strerror(r < 0 ? errno : ENOSPC);
+      return false;
+    }
     data += r;
     n -= static_cast<size_t>(r);
   }
@@ -121,6 +132,7 @@ bool AtomicFile::Commit(bool replace) {
             (n.temp_path.empty() ? PlaceUnnamed(n.fd, n.path, replace, n.temp_path)
                                  : PlaceNamed(n.temp_path, n.path, replace));
   if (ok) SyncFolder(FolderOf(n.path));
+  else error_ = std::strerror(errno);
   Discard();
   return ok;
 }
