@@ -9,3 +9,12 @@ TestServer StartFaultServer(const FaultServerOptions& o) {
   script.log_commands = o.log_commands;
   return StartLoopbackServer(script);
 }
+
+TestServer StartFakeServer(const std::string& scenario, const std::vector<std::string>& args) {
+  ServerScript script;
+  script.script = "fake_ftpd.py";
+  script.args = {"--scenario", scenario};
+  script.args.insert(script.args.end(), args.begin(), args.end());
+  script.log_commands = true;
+  return StartLoopbackServer(script);
+}
