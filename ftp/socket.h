@@ -6,8 +6,8 @@
 // built on the backend's Resolve, StartConnect, WaitConnectEnded and
 // CheckConnected. What a backend must do:
 //  - keep every socket non-blocking and do each wait with the system's poll
-//    and the time left, resumed after an interruption; connecting is a
-//    non-blocking connect followed by such a wait;
+//    and the time left, resumed after an interruption; StartConnect is a
+//    non-blocking connect, WaitConnectEnded such a wait on several at once;
 //  - report failures only as CInternetException with the codes named below,
 //    never as a system error number, and never let a peer that went away
 //    raise a signal; where the system names the cause, hand its words on
@@ -55,6 +55,7 @@ class Socket {
   // Of an attempt that WaitConnectEnded reported: returns when it connected,
   // throws its failure (12029, 12002) when not.
   void CheckConnected() const;
+
   // A socket listening on `host`'s address with a port of the system's choice
   // (the port in `host` is ignored). Throws 12004 when none can be had.
   static Socket Listen(const SocketAddress& host);
