@@ -44,9 +44,18 @@ CommandLineFields ParseCommandLine(std::string_view text) {
   }
   if (!at_end) f.ref_date = std::string(text.substr(pos, 10));
 
-  if (size_t w = text.find("/w:"); w != std::string_view::npos)
-    f.host_window = static_cast<uint32_t>(ParseHexHandle(text.substr(w + 3, 4)));
-  f.quiet = text.find("/quiet") != std::string_view::npos;
-  f.anonymous = text.find("/anonymous") != std::string_view::npos;
+  const CommandLineOptions options = ParseCommandLineOptions(text);
+  f.host_window = options.host_window;
+  f.quiet = options.quiet;
+  f.anonymous = options.anonymous;
   return f;
+}
+
+CommandLineOptions ParseCommandLineOptions(std::string_view text) {
+  CommandLineOptions o;
+  if (size_t w = text.find("/w:"); w != std::string_view::npos)
+    o.host_window = static_cast<uint32_t>(ParseHexHandle(text.substr(w + 3, 4)));
+  o.quiet = text.find("/quiet") != std::string_view::npos;
+  o.anonymous = text.find("/anonymous") != std::string_view::npos;
+  return o;
 }

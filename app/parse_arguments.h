@@ -23,6 +23,15 @@ struct CommandLineFields {
 // Splits `text` into the fields. Never fails: what is missing stays empty or 0.
 CommandLineFields ParseCommandLine(std::string_view text);
 
+// The options alone, as ParseCommandLine finds them. Allocates nothing, so it
+// still answers when memory has run out.
+struct CommandLineOptions {
+  bool quiet = false;
+  bool anonymous = false;
+  uint32_t host_window = 0;
+};
+CommandLineOptions ParseCommandLineOptions(std::string_view text);
+
 // The value of at most four characters read as a signed base-16 number:
 // leading white space, an optional sign, an optional "0x", then hex digits.
 int32_t ParseHexHandle(std::string_view four);

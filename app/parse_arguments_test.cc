@@ -65,6 +65,10 @@ TEST_P(ParseCommandLineTest, Fields) {
   EXPECT_EQ(got.host_window, c.want.host_window);
   EXPECT_EQ(got.quiet, c.want.quiet);
   EXPECT_EQ(got.anonymous, c.want.anonymous);
+  const CommandLineOptions options = ParseCommandLineOptions(c.text);
+  EXPECT_EQ(options.host_window, c.want.host_window);
+  EXPECT_EQ(options.quiet, c.want.quiet);
+  EXPECT_EQ(options.anonymous, c.want.anonymous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grammar, ParseCommandLineTest, testing::ValuesIn(kCases),

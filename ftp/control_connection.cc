@@ -2,6 +2,7 @@
 
 #include "ftp/error_text.h"
 #include "ftp/internet_exception.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ void ControlConnection::Send(std::string_view command) {
     socket_.WriteAll(line, options_.reply_timeout);
   } catch (CInternetException& e) {
     Break(e);
+  } catch (const TerminationException&) {
+    MarkBroken(Failure("asked to end"));
+    throw;
   }
 }
 
@@ -92,6 +96,9 @@ FtpReply ControlConnection::ReadReply(Clock::time_point deadline) {
     // However the bytes trickled, the reply had the one limit.
     if (e.m_dwError == ERROR_INTERNET_TIMEOUT) e.WithDetail(TimedOutAfter(options_.reply_timeout));
     Break(e);
+  } catch (const TerminationException&) {
+    MarkBroken(Failure("asked to end"));
+    throw;
   }
   FtpReply reply = parser_.TakeReply();
   last_reply_ = reply.Text();
@@ -109,6 +116,9 @@ bool ControlConnection::ReadAvailable() {
     }
   } catch (CInternetException& e) {
     Break(e);
+  } catch (const TerminationException&) {
+    MarkBroken(Failure("asked to end"));
+    throw;
   }
   return parser_.HasReply();
 }
@@ -128,13 +138,16 @@ bool ControlConnection::SetType(char type) {
 
 void ControlConnection::Quit() {
   if (!socket_.valid()) return;
-  if (!broken_) {
+  // A process asked to end closes without saying goodbye.
+  if (!broken_ && !TerminationRequested()) {
     try {
       Send("QUIT");
       // A server that does not answer must not hold up the end of the session.
       ReadReply(Clock::now() + std::min(options_.reply_timeout, std::chrono::milliseconds(2000)));
     } catch (const CInternetException&) {
       // Nothing more to do with a connection that is being closed anyway.
+    } catch (const TerminationException&) {
+      // Asked to end while waiting for the goodbye: the same, only sooner.
     }
   }
   broken_ = true;

@@ -7,7 +7,9 @@
 // reply that is not FTP) throws CInternetException and leaves the connection
 // broken: every later command fails at once, since the two sides no longer
 // agree on which reply belongs to which command. The failure that broke it
-// stays known (broken_by).
+// stays known (broken_by). A termination request (platform/termination.h)
+// ends a wait with TerminationException and leaves the connection broken the
+// same way.
 #pragma once
 
 #include <chrono>
@@ -56,7 +58,8 @@ class ControlConnection {
   // False when the server refuses it.
   bool SetType(char type);
 
-  // QUIT (waiting briefly for its reply) and close. Never throws.
+  // QUIT (waiting briefly for its reply) and close; once termination is
+  // requested only the close. Never throws.
   void Quit();
 
   bool broken() const { return broken_; }

@@ -1,6 +1,6 @@
 // Questions about local paths, answered by the system's own file calls.
 //
-// One backend per system (local_file_posix.cc). A path is a byte string in the
+// One backend per system (local_file_posix.cc, local_file_win32.cc). A path is a byte string in the
 // system's own encoding (the ANSI code page on Windows).
 #pragma once
 

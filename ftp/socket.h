@@ -2,9 +2,9 @@
 // for longer than the time-out it is given.
 //
 // The interface is the same on every system; one backend file implements it
-// (socket_posix.cc), except Connect, which is shared (socket_connect.cc) and
-// built on the backend's Resolve, StartConnect, WaitConnectEnded and
-// CheckConnected. What a backend must do:
+// (socket_posix.cc, socket_win32.cc), except Connect, which is shared
+// (socket_connect.cc) and built on the backend's Resolve, StartConnect,
+// WaitConnectEnded and CheckConnected. What a backend must do:
 //  - keep every socket non-blocking and do each wait with the system's poll
 //    and the time left, resumed after an interruption; StartConnect is a
 //    non-blocking connect, WaitConnectEnded such a wait on several at once;
@@ -12,9 +12,11 @@
 //    never as a system error number, and never let a peer that went away
 //    raise a signal; where the system names the cause, hand its words on
 //    with WithDetail ("Connection refused");
-//  - prepare the system's socket library itself, before the first socket.
+//  - prepare the system's socket library itself, before the first socket;
+//  - end every wait at once with TerminationException once termination is
+//    requested (platform/termination.h), also a wait that starts after it.
 // Name look-up is the one wait bounded by the resolver rather than by a
-// time-out given here.
+// time-out given here, and the one a termination request does not cut short.
 #pragma once
 
 #include <chrono>

@@ -16,7 +16,10 @@
 
 #include "ftp/error_text.h"
 #include "ftp/internet_exception.h"
+#include "ftp/sockaddr.h"
 #include "ftp/socket.h"
+#include "platform/termination.h"
+#include "platform/termination_posix.h"
 
 struct Socket::Native {
   int fd;
@@ -36,13 +39,22 @@ int PollMs(std::chrono::milliseconds timeout) {
 }
 
 // poll() on `fds`, retried after signals with the time left. The number of
-// ready descriptors, 0 when `timeout` passed first.
+// ready descriptors, 0 when `timeout` passed first. A termination request
+// ends the wait, or keeps it from starting, with TerminationException: the
+// pipe that announces it is polled with `fds`.
 int PollWithin(pollfd* fds, nfds_t n, std::chrono::milliseconds timeout) {
+  std::vector<pollfd> all(fds, fds + n);
+  all.push_back({TerminationWakeDescriptor(), POLLIN, 0});
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
+    ThrowIfTerminationRequested();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    int r = poll(fds, n, PollMs(left));
-    if (r >= 0) return r;
+    int r = poll(all.data(), n + 1, PollMs(left));
+    if (r >= 0) {
+      ThrowIfTerminationRequested();
+      std::copy(all.begin(), all.begin() + n, fds);
+      return r;
+    }
     if (errno != EINTR) throw CInternetException(ERROR_INTERNET_INTERNAL_ERROR);
   }
 }
@@ -68,42 +80,6 @@ DWORD CodeOfErrno(int err) {
 
 // The failure `err` as the layer reports it, in the system's words.
 CInternetException SystemFailure(DWORD code, int err) { return CInternetException(code).WithDetail(std::strerror(err)); }
-
-SocketAddress FromSockaddr(const sockaddr_storage& s) {
-  if (s.ss_family == AF_INET) {
-    auto* v4 = reinterpret_cast<const sockaddr_in*>(&s);
-    std::array<uint8_t, 4> bytes;
-    std::memcpy(bytes.data(), &v4->sin_addr, 4);
-    return SocketAddress::V4(bytes, ntohs(v4->sin_port));
-  }
-  if (s.ss_family == AF_INET6) {
-    auto* v6 = reinterpret_cast<const sockaddr_in6*>(&s);
-    std::array<uint8_t, 16> bytes;
-    std::memcpy(bytes.data(), &v6->sin6_addr, 16);
-    return SocketAddress::V6(bytes, ntohs(v6->sin6_port), v6->sin6_scope_id);
-  }
-  return {};
-}
-
-socklen_t ToSockaddr(const SocketAddress& a, sockaddr_storage& s) {
-  s = {};
-  if (a.family() == SocketAddress::Family::kV4) {
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&s);
-    v4->sin_family = AF_INET;
-    v4->sin_port = htons(a.Port());
-    std::memcpy(&v4->sin_addr, a.bytes().data(), 4);
-    return sizeof *v4;
-  }
-  if (a.family() == SocketAddress::Family::kV6) {
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&s);
-    v6->sin6_family = AF_INET6;
-    v6->sin6_port = htons(a.Port());
-    v6->sin6_scope_id = a.scope_id();
-    std::memcpy(&v6->sin6_addr, a.bytes().data(), 16);
-    return sizeof *v6;
-  }
-  return 0;
-}
 
 // What getsockname() or getpeername() says of `native`; `error` when it cannot.
 SocketAddress AddressOf(const Socket::Native* native, int (*ask)(int, sockaddr*, socklen_t*), DWORD error) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "ftp/error_text.h"
 #include "ftp/internet_exception.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -115,6 +117,36 @@ TEST(Socket, Ipv6Loopback) {
   Pair p = Connected(listener);
   EXPECT_EQ(p.server_sees.Host(), "::1");
   EXPECT_TRUE(p.server_sees.SameHost(listener.LocalAddress()));
+}
+
+// Asked to end the process, a wait ends at once with TerminationException,
+// and so does every wait after it. (A request cannot be taken back: the case
+// runs in a child process of its own.)
+TEST(SocketDeathTest, ATerminationRequestEndsEveryWait) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InstallTerminationHandlers();
+        Socket listener = Socket::Listen(SocketAddress::V4({127, 0, 0, 1}, 0));
+        Pair p = Connected(listener);  // the server end never sends
+        std::thread([] {
+          std::this_thread::sleep_for(kBrief);
+          RequestTermination(143);
+        }).detach();
+        const auto start = std::chrono::steady_clock::now();
+        int ended = 0;
+        for (int wait = 0; wait < 2; ++wait) {
+          try {
+            char c;
+            p.client.Read(&c, 1, std::chrono::minutes(1));
+          } catch (const TerminationException&) {
+            ++ended;
+          }
+        }
+        // Both well short of the minute, however busy the machine.
+        _exit(ended == 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

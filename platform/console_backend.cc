@@ -1,17 +1,17 @@
 #include "platform/console_backend.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/line_breaks.h"
+#include "platform/standard_error.h"
 
 namespace {
 
 void WriteLines(std::string_view text) {
   std::string lines = NormalizeLineBreaks(text);
-  std::fprintf(stderr, "%s\n", lines.c_str());
-  std::fflush(stderr);
+  lines += '\n';
+  WriteStandardError(lines);
 }
 
 class ConsolePeer : public WindowPeer {

@@ -10,9 +10,13 @@
 // [X] Keys: Enter presses the focused button, failing that OK; Esc and the
 //     close box cancel; the focus starts on the first tab stop
 // [X] Message boxes: exclamation icon, text wrapped at five eighths of the
-//     screen's width, OK button, kept above their owner window
+//     screen's width, OK button
 // [X] Window icons, painting hooks (default painting, drawing an icon), the
 //     minimised state
+// [X] What window managers read: WM_CLASS from the application title, the
+//     program's icon on every window that has none of its own, a fixed size
+//     and no minimise or maximise box (Motif hints), message boxes kept
+//     above their owner
 // [X] The wait cursor over every shown window, and over windows shown while
 //     it is on
 // [X] A lost X server: the windows go quiet and the run goes on; new windows
@@ -30,5 +34,6 @@
 #include "platform/window_backend.h"
 
 // Opens the display that DISPLAY names and hands it to FLTK; null when there
-// is none or the server does not answer within a time limit.
+// is none, the server does not answer within a time limit, or too little
+// memory is left to load the fonts safely.
 std::unique_ptr<WindowBackend> OpenFltkBackend();

@@ -9,9 +9,12 @@
 #include <FL/x.H>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string>
@@ -20,7 +23,11 @@
 
 #include "platform/dialog_units.h"
 #include "platform/line_breaks.h"
+#include "platform/resources.h"
+#include "platform/termination.h"
+#include "platform/termination_posix.h"
 #include "platform/wait_cursor.h"
+#include "platform/winapp.h"
 
 namespace {
 
@@ -35,6 +42,10 @@ constexpr int kDialogFontPixels = 11;
 constexpr auto kOpenDisplayLimit = std::chrono::seconds(10);
 // How long showing a window waits for the server to map and expose it.
 constexpr auto kExposeLimit = std::chrono::seconds(3);
+// The fonts come from fontconfig, which crashes rather than fails when memory
+// runs out while it reads its configuration (seen under `ulimit -v` of 20.5
+// to 21 MB). A process that cannot map this much more takes no display.
+constexpr size_t kFontHeadroom = size_t{4} << 20;
 
 Display* g_display = nullptr;
 BaseUnits g_base{6, 13};
@@ -173,6 +184,23 @@ std::unique_ptr<Fl_RGB_Image> IconToImage(const IconResource& icon) {
   return std::unique_ptr<Fl_RGB_Image>(static_cast<Fl_RGB_Image*>(borrowed.copy()));
 }
 
+// The frame of the templates (caption, system menu, dialog border): a window
+// that can be moved and closed, never resized, minimised or maximised. FLTK
+// asks for minimising for every window; window managers read what a window
+// may do from these Motif hints and draw only the boxes it may use. openbox
+// takes only resizing from them (with the fixed size it then offers no
+// maximise) and keeps its minimise button for every window by design.
+void SetDialogFrameHints(Window xid) {
+  enum : long { kHintFunctions = 1, kHintDecorations = 2 };
+  enum : long { kFunctionMove = 4, kFunctionClose = 32 };
+  enum : long { kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16 };
+  const long hints[5] = {kHintFunctions | kHintDecorations, kFunctionMove | kFunctionClose,
+                         kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+  const Atom motif = XInternAtom(g_display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(g_display, xid, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
 class DialogWindow : public Fl_Double_Window {
  public:
   DialogWindow(int w, int h, FltkPeer& peer) : Fl_Double_Window(w, h), peer_(peer) {}
@@ -268,11 +296,9 @@ class FltkPeer : public WindowPeer {
       placed_ = true;
     }
     drawn_ = false;
-    window_->show();
+    MapAsDialog();
     g_shown.push_back(this);
     WaitUntilExposed();
-    if (owner_ && IsLive(owner_) && owner_->window_->shown())
-      XSetTransientForHint(g_display, fl_xid(window_.get()), fl_xid(owner_->window_.get()));
     window_->cursor(WaitCursorShown() ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
     TakeFocus();
     Settle();
@@ -305,14 +331,19 @@ class FltkPeer : public WindowPeer {
     *height = window_->h();
   }
 
-  // Ends early, as if cancelled, when the display is lost meanwhile.
+  // Ends early, as if cancelled, when the display is lost meanwhile or
+  // termination is requested: the pipe that announces a request wakes the
+  // wait.
   void RunModal() override {
     end_modal_ = false;
     if (!window_->shown()) {
       window_->set_modal();  // keeps the other windows from input while it runs
       Show(true);
     }
-    while (!end_modal_ && !g_lost && window_->shown()) Fl::wait(1.0);
+    const int wake = TerminationWakeDescriptor();
+    if (wake >= 0) Fl::add_fd(wake, FL_READ, [](FL_SOCKET, void*) {});
+    while (!end_modal_ && !g_lost && window_->shown() && !TerminationRequested()) Fl::wait(1.0);
+    if (wake >= 0) Fl::remove_fd(wake, FL_READ);
   }
 
   void EndModal() override { end_modal_ = true; }
@@ -379,6 +410,20 @@ class FltkPeer : public WindowPeer {
     for (Item& item : items_)
       if (item.id == id) return &item;
     return nullptr;
+  }
+
+  // Makes and maps the X window with the dialog's frame and its owner. The
+  // server is held from the window's creation until its hints are complete,
+  // so that a window manager reads them all when it takes the window on.
+  void MapAsDialog() {
+    XGrabServer(g_display);
+    window_->show();
+    const Window xid = fl_xid(window_.get());
+    SetDialogFrameHints(xid);
+    if (owner_ && IsLive(owner_) && owner_->window_->shown())
+      XSetTransientForHint(g_display, xid, fl_xid(owner_->window_.get()));
+    XUngrabServer(g_display);
+    XFlush(g_display);
   }
 
   // Waits, within a limit, until the server has mapped and exposed the window
@@ -480,6 +525,23 @@ Display* OpenDisplayWithin(std::chrono::seconds limit) {
   return display.get();
 }
 
+// Whether `bytes` more of address space can be had now.
+bool HasHeadroom(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return false;
+  munmap(p, bytes);
+  return true;
+}
+
+// WM_CLASS names the program: the title in lower case as the instance, and
+// (FLTK capitalises it) "Fendorin" as the class. Empty without a title.
+std::string InstanceName() {
+  const CWinApp* app = AfxGetApp();
+  std::string name = app && app->m_pszAppName ? app->m_pszAppName : "";
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
 // The display stays open while the object lives.
 class FltkBackend : public WindowBackend {
  public:
@@ -519,15 +581,28 @@ class FltkBackend : public WindowBackend {
 
 }  // namespace
 
-// One display per process: a second call while it is open gives null.
+// One display per process: a second call while it is open gives null. Too
+// little memory left for the fonts also gives null.
 std::unique_ptr<WindowBackend> OpenFltkBackend() {
   if (g_display) return nullptr;
+  // Without DISPLAY there is nothing to open, and no thread to start for it.
+  const char* display_name = std::getenv("DISPLAY");
+  if (!display_name || !*display_name) return nullptr;
   g_display = OpenDisplayWithin(kOpenDisplayLimit);
   if (!g_display) return nullptr;
+  if (!HasHeadroom(kFontHeadroom)) {
+    XCloseDisplay(g_display);
+    g_display = nullptr;
+    return nullptr;
+  }
   fl_open_display(g_display);
   XSetErrorHandler(IgnoreXError);
   XSetIOErrorHandler(NoteLostDisplay);
   XSetIOErrorExitHandler(g_display, StayAfterLostDisplay, nullptr);
+  if (std::string name = InstanceName(); !name.empty()) Fl_Window::default_xclass(name.c_str());
+  // Every window shows the program's icon until it is given one of its own.
+  if (const IconResource* icon = Resources().FindProgramIcon())
+    Fl_Window::default_icon(IconToImage(*icon).get());
   Fl::background(192, 192, 192);  // the classic dialog grey
   Fl::set_font(kDialogFont, kDialogFontName);
   fl_font(kDialogFont, kDialogFontPixels);

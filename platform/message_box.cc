@@ -1,6 +1,7 @@
 #include "platform/message_box.h"
 
 #include "platform/cstring.h"
+#include "platform/termination.h"
 #include "platform/window_peer.h"
 #include "platform/winapp.h"
 #include "platform/wnd.h"
@@ -12,7 +13,11 @@ int AfxMessageBox(const char* text, UINT, UINT) {
   const char* caption = app && app->m_pszAppName ? app->m_pszAppName : "";
   WindowPeer* owner = app && app->m_pMainWnd && app->m_pMainWnd->Peer() ? app->m_pMainWnd->Peer()
                                                                         : ActiveWindowPeer();
+  // A process asked to end shows no box; one that is open closes, and the
+  // caller learns of the request rather than of a confirmation.
+  ThrowIfTerminationRequested();
   RunMessageBox(caption, text ? text : "", owner);
+  ThrowIfTerminationRequested();
   return IDOK;
 }
 

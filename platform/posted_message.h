@@ -1,16 +1,18 @@
 // A posted message: its layout, how it reaches the host window's queue, and
-// the names of host windows. Plain integer types only, so that a backend file
-// can include this beside the system's own headers.
+// the names of host windows. Plain integer and standard types only, so that a
+// backend file can include this beside the system's own headers.
 //
 // A message travels as 16 bytes: four little-endian unsigned 32-bit words,
 // handle, message, wParam, lParam (EncodeMessage). On POSIX systems a host
 // window is a Unix datagram socket in the user's window-station folder (see
 // HostWindowFolder), the socket of handle H named by H in eight lowercase
 // hexadecimal digits, and a message is one datagram
-// (platform/post_message_posix.cc).
+// (platform/post_message_posix.cc). On Windows it is a real window and the
+// message goes through the system's PostMessage (post_message_win32.cc).
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,10 +30,16 @@ struct PostedMessage {
   bool operator==(const PostedMessage&) const = default;
 };
 
-// Hands `m` to the queue of window `m.hwnd` (never 0) without waiting: true
-// when it was queued, false otherwise (no usable window station, no such
-// window, a full queue). Defined by the system's backend; PostMessage
-// (platform/post_message.h) calls it.
+// How long posting waits for room when the window's queue is full (a host
+// that is busy for a moment) before it gives the message up.
+constexpr std::chrono::milliseconds kFullQueueWait{2000};
+
+// Hands `m` to the queue of window `m.hwnd` (never 0): true when it was
+// queued, false otherwise (no usable window station, no such window, a queue
+// that stayed full). Waits only while the queue is full, for room, up to
+// kFullQueueWait; a termination request (platform/termination.h) ends that
+// wait at once, after one more try. Defined by the system's backend;
+// PostMessage (platform/post_message.h) calls it.
 bool DeliverMessage(const PostedMessage& m);
 
 // The bytes of one message, and back. Decoding accepts exactly 16 bytes.

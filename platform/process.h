@@ -1,5 +1,6 @@
 // What start-up asks of the operating system about the process itself.
-// platform/process_posix.cc answers on POSIX systems.
+// platform/process_posix.cc answers on POSIX systems, process_win32.cc on
+// Windows.
 #pragma once
 
 #include <string>

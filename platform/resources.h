@@ -27,6 +27,10 @@ class ResourceProvider {
   virtual const DialogTemplate* FindDialog(uint32_t id) const = 0;
   // Icon `id`, or null when there is none.
   virtual const IconResource* FindIcon(uint32_t id) const = 0;
+  // The icon that stands for the program, as a desktop shows an executable's
+  // first icon for each of its windows; a window without an icon of its own
+  // shows it. Null when there is none, or when the system finds it by itself.
+  virtual const IconResource* FindProgramIcon() const { return nullptr; }
   // What the provider returns lives as long as the provider: resources are
   // shared by the whole program and never released.
 };

@@ -2,15 +2,19 @@
 
 #include <thread>
 
+#include "platform/termination.h"
+
 namespace {
 
 constexpr std::chrono::milliseconds kLockPoll{10};
 
 // Takes the exclusive lock, polling until `wait` has passed. Nothing once it
-// is taken; otherwise the last refusal.
+// is taken; otherwise the last refusal. A termination request ends the wait
+// with TerminationException within one poll.
 std::optional<FileError> LockWithin(SystemFile& file, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
+    ThrowIfTerminationRequested();
     std::optional<FileError> refused = file.TryLock();
     if (!refused || refused->cause != CFileException::sharingViolation) return refused;
     if (std::chrono::steady_clock::now() >= deadline) return refused;
@@ -44,6 +48,7 @@ BOOL CStdioFile::Open(const char* name, UINT flags, CFileException* error) {
   mode.create = (flags & modeCreate) != 0;
   mode.truncate = mode.create && !(flags & modeNoTruncate);
   mode.append = (flags & modeAppend) != 0;
+  mode.regular_only = (flags & modeRegularOnly) != 0;
 
   if (std::optional<FileError> e = file_.Open(name, mode)) return fail(*e);
   if (flags & shareExclusive) {
@@ -56,6 +61,13 @@ BOOL CStdioFile::Open(const char* name, UINT flags, CFileException* error) {
   name_ = CString(name);
   return TRUE;
 }
+
+void CStdioFile::LockExclusive() {
+  if (std::optional<FileError> e = LockWithin(file_, lock_wait_))
+    throw CFileException(e->cause, e->os_error, name_);
+}
+
+void CStdioFile::Unlock() { file_.Unlock(); }
 
 void CStdioFile::SeekToEnd() {
   if (std::optional<FileError> e = file_.SeekToEnd())

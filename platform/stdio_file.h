@@ -55,6 +55,10 @@ class CStdioFile {
     // Our own: every write lands at the end of the file, wherever the position
     // and whatever another writer added meanwhile.
     modeAppend = 0x100000,
+    // Our own: only a regular file is opened. Anything else at the name (a
+    // FIFO, a device) is refused, and the open never waits for it (a FIFO
+    // without a reader would block it for ever).
+    modeRegularOnly = 0x200000,
   };
 
   // How long Open waits for another holder of shareExclusive to let go.
@@ -70,9 +74,17 @@ class CStdioFile {
   // Opens `name` for writing as `flags` say; with shareExclusive waits up to
   // the lock wait for another holder. FALSE on failure, with `error` (when
   // given) filled; a lock not granted in time is a sharingViolation. A file
-  // created before the wait ran out stays, empty.
+  // created before the wait ran out stays, empty. Throws TerminationException
+  // when termination is requested while it waits (platform/termination.h).
   BOOL Open(const char* name, UINT flags, CFileException* error = nullptr);
   void SetLockWait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
+
+  // Takes, on an open file, the exclusive lock that shareExclusive takes when
+  // opening, waiting as Open does; Unlock (or Close) gives it back. Throws
+  // CFileException (sharingViolation when not granted in time), and
+  // TerminationException as Open does.
+  void LockExclusive();
+  void Unlock();
 
   bool IsOpen() const { return file_.IsOpen(); }
 

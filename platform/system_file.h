@@ -1,6 +1,7 @@
 // The system's file calls as CStdioFile needs them: open for writing, move to
 // the end, write, close, and an exclusive lock taken and given back apart from
-// opening. platform/system_file_posix.cc answers on POSIX systems.
+// opening. platform/system_file_posix.cc answers on POSIX systems,
+// platform/system_file_win32.cc on Windows.
 #pragma once
 
 #include <memory>
@@ -54,6 +55,9 @@ class SystemFile {
     bool create = false;    // create when missing
     bool truncate = false;  // empty an existing file
     bool append = false;    // every write lands at the end of the file
+    // Only a regular file: anything else at the name (a FIFO, a device) is
+    // refused with accessDenied, and the open never waits for it.
+    bool regular_only = false;
   };
 
   SystemFile();

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -61,14 +62,27 @@ SystemFile::~SystemFile() {
 std::optional<FileError> SystemFile::Open(const char* name, const OpenMode& mode) {
   if (impl_) return FileError{FileCause::genericException, 0};
   if (!name) return InvalidRequestError();
-  int oflags = O_CLOEXEC | (mode.read ? O_RDWR : O_WRONLY);
+  int oflags = O_CLOEXEC | O_NOCTTY | (mode.read ? O_RDWR : O_WRONLY);
   if (mode.create) oflags |= O_CREAT;
   if (mode.truncate) oflags |= O_TRUNC;
   if (mode.append) oflags |= O_APPEND;
+  // O_NONBLOCK: opening a FIFO for writing waits for a reader, without it for
+  // ever; with it the open fails at once (no reader) or succeeds, and fstat
+  // refuses what it opened.
+  if (mode.regular_only) oflags |= O_NONBLOCK;
   int fd;
   do fd = ::open(name, oflags, 0666);
   while (fd < 0 && errno == EINTR);
+  if (fd < 0 && mode.regular_only && errno == ENXIO) return FileError{FileCause::accessDenied, ENXIO};
   if (fd < 0) return FromErrno(errno);
+  if (mode.regular_only) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return FileError{FileCause::accessDenied, EINVAL};
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // writes to the file wait as usual
+  }
   impl_ = std::make_unique<Impl>(Impl{fd});
   return std::nullopt;
 }

@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
+#include "platform/command_line.h"
 #include "platform/process.h"
+#include "platform/termination.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_system.h"
 
@@ -49,11 +53,7 @@ std::string CommandLineText(int argc, const char* const* argv) {
     if (i > 1) text += ' ';
     text += argv[i];
   }
-  size_t skip = 0;
-  while (skip < text.size() && static_cast<unsigned char>(text[skip]) >= 1 &&
-         static_cast<unsigned char>(text[skip]) <= 32)
-    ++skip;
-  return text.substr(skip);
+  return std::string(SkipLeadingBlanks(text));
 }
 
 std::string AppTitleFromPath(std::string_view path) {
@@ -64,22 +64,59 @@ std::string AppTitleFromPath(std::string_view path) {
   return std::string(name);
 }
 
+namespace {
+
+// The title from the executable's name. It only labels message boxes, so a
+// title that cannot be had (no memory left for it) stays empty rather than
+// keeping the program from its work.
+void SetTitleFromExecutable(std::string& title, const char* argv0) {
+  try {
+    title = AppTitleFromPath(ExecutableFilePath(argv0));
+  } catch (const std::bad_alloc&) {
+    title.clear();
+  }
+}
+
+void ReportEscaped(const CWinApp& app, const char* what) {
+  std::fprintf(stderr, "%s: start-up failed: %s\n",
+               app.m_pszAppName && *app.m_pszAppName ? app.m_pszAppName : "Fendorin", what);
+}
+
+}  // namespace
+
+// Nothing that fails here ends the process through an uncaught exception: it
+// is written to standard error and the process ends as after a normal start.
+// The command line comes first, so that the application can still tell a
+// waiting host about a failure that follows (see UpdateApp::InitInstance).
 int AfxWinMain(int argc, char** argv) {
   CWinApp* app = AfxGetApp();
   if (!app) return 0;
-  if (!app->m_pszAppName) {
-    app->app_name_ = AppTitleFromPath(ExecutableFilePath(argc > 0 ? argv[0] : nullptr));
-    app->m_pszAppName = app->app_name_.c_str();
+  try {
+    app->cmd_line_ = ProcessCommandLine(argc, argv);
+    app->m_lpCmdLine = app->cmd_line_.c_str();
+    if (!app->m_pszAppName) {
+      SetTitleFromExecutable(app->app_name_, argc > 0 ? argv[0] : nullptr);
+      app->m_pszAppName = app->app_name_.c_str();
+    }
+    app->m_pMainWnd = nullptr;
+    InstallTerminationHandlers();
+    SurvivePeersThatGoAway();
+    OpenWindowSystem();
+    try {
+      if (app->InitInstance()) {
+        // No program of ours asks for a message loop: start-up always returns FALSE.
+      }
+    } catch (const TerminationException&) {
+      // Asked to end where nothing of the program's own caught it (the update
+      // run catches it itself): start-up is over either way.
+      app->m_pMainWnd = nullptr;
+    }
+    app->ExitInstance();
+  } catch (const std::exception& e) {
+    ReportEscaped(*app, e.what());
+  } catch (...) {
+    ReportEscaped(*app, "an unknown exception");
   }
-  app->cmd_line_ = ProcessCommandLine(argc, argv);
-  app->m_lpCmdLine = app->cmd_line_.c_str();
-  app->m_pMainWnd = nullptr;
-  SurvivePeersThatGoAway();
-  OpenWindowSystem();
-  if (app->InitInstance()) {
-    // No program of ours asks for a message loop: start-up always returns FALSE.
-  }
-  app->ExitInstance();
   CloseWindowSystem();
-  return 0;
+  return TerminationExitCode();
 }

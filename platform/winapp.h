@@ -21,8 +21,9 @@ class CWinApp {
   // Called once after the platform has set the fields below. Returning FALSE
   // means: do not run a message loop, go straight to ExitInstance.
   virtual BOOL InitInstance();
-  // Called once at the end. The process exits with 0 whatever it returns:
-  // the host learns the outcome of a run only from the completion message.
+  // Called once at the end. The process exits with 0 whatever it returns
+  // (unless asked to end, see AfxWinMain): the host learns the outcome of a
+  // run only from the completion message.
   virtual int ExitInstance();
 
   // The busy cursor over the program's windows, counted: shown while the count
@@ -54,8 +55,11 @@ std::string CommandLineText(int argc, const char* const* argv);
 // folder and extension.
 std::string AppTitleFromPath(std::string_view path);
 
-// Platform start-up: sets title, command line and main window, calls
-// InitInstance once and ExitInstance once, and returns exit code 0. A program
-// with resources hands them over first (SetResourceProvider,
-// platform/resources.h).
+// Platform start-up: sets command line, title and main window, hooks the
+// system's requests to end the process (platform/termination.h), calls
+// InitInstance once and ExitInstance once, and returns exit code 0, or the
+// code a termination request asked for (128 + the signal's number on POSIX
+// systems) once one has come. An exception that escapes (memory run out) is
+// written to standard error and ends start-up there. A program with resources
+// hands them over first (SetResourceProvider, platform/resources.h).
 int AfxWinMain(int argc, char** argv);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
 TEST(CommandLineText, JoinsArgumentsWithSingleBlanks) {
   struct {
     std::vector<const char*> argv;
@@ -25,4 +28,19 @@ TEST(AppTitleFromPath, FileNameWithoutFolderAndExtension) {
   EXPECT_EQ(AppTitleFromPath("C:\\Game\\Fendorin.EXE"), "Fendorin");
   EXPECT_EQ(AppTitleFromPath("/a.b/tool"), "tool");
   EXPECT_EQ(AppTitleFromPath(".hidden"), ".hidden");
+}
+
+// Memory that runs out in start-up ends it with a line on standard error,
+// never through std::terminate, and the process still exits with 0.
+TEST(AfxWinMain, AnExceptionThatEscapesStartUpIsWrittenToStandardError) {
+  class FailingApp : public CWinApp {
+   public:
+    FailingApp() : CWinApp("Probe") {}
+    BOOL InitInstance() override { throw std::bad_alloc(); }
+  } app;
+  unsetenv("DISPLAY");  // no display: nothing to probe
+  const char* argv[] = {"probe", "/quiet"};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(AfxWinMain(2, const_cast<char**>(argv)), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Probe: start-up failed: std::bad_alloc\n");
 }

@@ -43,7 +43,9 @@ class WindowPeer {
   // Width and height of the client area in pixels.
   virtual void ClientSize(int* width, int* height) const = 0;
 
-  // Runs the window's modal loop until EndModal, or until the window is gone.
+  // Runs the window's modal loop until EndModal, until the window is gone, or
+  // until termination is requested (platform/termination.h), which ends it at
+  // once as if the window were cancelled.
   virtual void RunModal() = 0;
   virtual void EndModal() = 0;
 
@@ -58,7 +60,8 @@ std::unique_ptr<WindowPeer> CreateWindowPeer(const DialogTemplate& templ, Window
                                              WindowPeer* owner);
 
 // Shows a modal message box with an exclamation icon and an OK button, owned
-// by `owner` (may be null), and returns when the user has closed it.
+// by `owner` (may be null), and returns when the user has closed it, or at
+// once when termination is requested.
 void RunMessageBox(std::string_view caption, std::string_view text, WindowPeer* owner);
 
 // The window that has been shown last and is still visible, or null: the

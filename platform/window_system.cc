@@ -1,5 +1,7 @@
 #include "platform/window_system.h"
 
+#include <exception>
+
 #include "platform/console_backend.h"
 #include "platform/window_backend.h"
 #include "platform/window_peer.h"
@@ -17,7 +19,13 @@ WindowBackend& Backend() { return HaveDisplay() ? *g_display : ConsoleBackend();
 void OpenWindowSystem() {
   if (g_opened) return;
   g_opened = true;
-  g_display = OpenDisplayBackend().release();
+  // A probe that fails (no memory left for its thread, say) means no display:
+  // the windows go to the console and start-up goes on to the run.
+  try {
+    g_display = OpenDisplayBackend().release();
+  } catch (const std::exception&) {
+    g_display = nullptr;
+  }
 }
 
 void CloseWindowSystem() {

@@ -1,5 +1,6 @@
 // The connection to the window system. When no display can be opened (on X11:
-// DISPLAY unset or unreachable), every window falls back to the console. The
+// DISPLAY unset or unreachable, or too little memory to probe it), every
+// window falls back to the console. The
 // window calls of platform/window_peer.h go to the backend in use.
 #pragma once
 

@@ -8,7 +8,7 @@ packages=(
   libfltk1.3-dev libx11-dev libxft-dev libfontconfig-dev libxrender-dev libxcursor-dev
   libxfixes-dev libxext-dev libxinerama-dev fonts-dejavu-core
   python3 python3-pyftpdlib curl tzdata iproute2 util-linux procps
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick openbox
   clang-14 libclang-rt-14-dev
   # The Windows build: mingw-w64 (posix thread model), GoogleTest's sources,
   # Wine with Xvfb (xvfb-run needs xauth), localedef's locale sources, and

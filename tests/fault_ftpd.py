@@ -2,7 +2,7 @@
 """An FTP server that serves one update run correctly except at one chosen step.
 
   /usr/bin/python3 tests/fault_ftpd.py --host 127.0.0.N [--port P] --ready-file PATH
-      [--log PATH] [--size N] [--fault KIND --step K] [--cut N]
+      [--log PATH] [--size N] [--fault KIND --step K [--delay S]] [--cut N]
 
 Standard library only; active mode only (PORT, EPRT). Any user and password log
 in. The remote folder "pub" lists one file; the file "_MARCHE.EXE" is --size
@@ -18,9 +18,11 @@ reply:
   5xx        "550 Requested action not taken."
   malformed  a line that is no FTP reply
   hang       says nothing more and keeps the connection open
+  slow       the normal reply, --delay seconds late
 --cut N makes RETR stop after N bytes of the file; --cut-end says what follows:
-  226 (the server claims success), 426 (it admits the abort) or drop (it closes
-  the control connection too).
+  226 (the server claims success), 426 (it admits the abort), drop (it closes
+  the control connection too) or stall (nothing more: both connections stay
+  open and silent).
 
 Once it listens it writes "HOST PORT" to the ready file (port 0, the default,
 picks a free port).
@@ -53,6 +55,9 @@ class FaultSession(Session):
                 raise EOFError
             if fault == "hang":
                 raise Hang
+            if fault == "slow":
+                time.sleep(self.args.delay)
+                return super().reply(line)
             super().reply(FAULT_REPLIES[fault])
             return False
         return super().reply(line)
@@ -84,6 +89,8 @@ class FaultSession(Session):
         d = self.open_data()
         cut = self.args.cut if self.args.cut is not None else size
         d.sendall(self.content[:cut])
+        if cut < size and self.args.cut_end == "stall":
+            time.sleep(3600)
         if cut < size and self.args.cut_end == "drop":
             self.c.shutdown(socket.SHUT_RDWR)
             d.close()
@@ -97,10 +104,11 @@ class FaultSession(Session):
 
 def main():
     ap = argument_parser(size=10000)
-    ap.add_argument("--fault", choices=["close", "4xx", "5xx", "malformed", "hang"])
+    ap.add_argument("--fault", choices=["close", "4xx", "5xx", "malformed", "hang", "slow"])
     ap.add_argument("--step", type=int, default=-1)
+    ap.add_argument("--delay", type=float, default=0)
     ap.add_argument("--cut", type=int)
-    ap.add_argument("--cut-end", choices=["226", "426", "drop"], default="226")
+    ap.add_argument("--cut-end", choices=["226", "426", "drop", "stall"], default="226")
     serve_forever(ap.parse_args(), FaultSession, (EOFError,))
 
 

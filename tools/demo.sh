@@ -6,6 +6,10 @@
 #
 #   tools/demo.sh            (BUILD_DIR=... to use another build folder)
 #
+# Its work stays for looking at afterwards, in BUILD_DIR/demo (or
+# FENDORIN_DEMO_DIR): the served file, the game folder with the downloaded
+# copy and log.txt, the server's output. The next demo starts it afresh.
+#
 # The program always connects to port 21, so the server needs it: as root the
 # demo takes a loopback address of its own (127.0.0.2 and up); as anyone else
 # it runs, server and program alike, in a private network namespace.
@@ -42,16 +46,24 @@ if [[ -n ${FENDORIN_DEMO_NETNS:-} ]]; then
   ip link set lo up || die "cannot bring up loopback in the private network"
 fi
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/fendorin-demo.XXXXXX")
+WORK=$(realpath -m "${FENDORIN_DEMO_DIR:-$BUILD/demo}")
+# Only a folder an earlier demo made (it carries the mark) is ever removed.
+MARK=.fendorin-demo
+if [[ -e $WORK ]]; then
+  [[ -f $WORK/$MARK ]] || die "$WORK exists and is not a demo folder; move it away or set FENDORIN_DEMO_DIR"
+  rm -rf "$WORK" || die "cannot remove the earlier demo's folder $WORK"
+fi
+mkdir -p "$WORK"
+touch "$WORK/$MARK"
+echo "the demo's files go to $WORK, and stay there"
 SERVER_PID=
-cleanup() {
+stop_server() {
   if [[ -n $SERVER_PID ]]; then
     kill "$SERVER_PID" 2>/dev/null || true
     wait "$SERVER_PID" 2>/dev/null || true
   fi
-  rm -rf "$WORK"
 }
-trap cleanup EXIT
+trap stop_server EXIT
 trap 'exit 130' INT TERM HUP
 
 SERVED=$WORK/ftp
@@ -130,3 +142,8 @@ run "$(date -d tomorrow +%d/%m/%Y)" "wParam=0 (not downloaded)" \
 grep -q "NON scaricato (file gi" <(tail -n 1 "$GAME/log.txt") || die "expected the 'already downloaded' line"
 
 say "Done: one download (\"Scaricato\"), then 'already downloaded' (\"NON scaricato (file già scaricato)\")."
+echo "What the demo left in $WORK:"
+echo "  ftp/_MARCHE.EXE    the file the server offered"
+echo "  game/_MARCHE.EXE   the copy Fendorin downloaded"
+echo "  game/log.txt       the two log lines (code page 1252, CR LF)"
+echo "  ftpd.err           the server's own output"

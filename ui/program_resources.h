@@ -27,6 +27,7 @@ class CompiledResources : public ResourceProvider {
   std::optional<std::string> FindString(UINT id) const override;
   const DialogTemplate* FindDialog(UINT id) const override;
   const IconResource* FindIcon(UINT id) const override;
+  const IconResource* FindProgramIcon() const override;
   Language language() const { return language_; }
 
  private:

@@ -42,6 +42,19 @@ TEST(Language, ChosenFromTheLocale) {
         << (c.lang ? c.lang : "-");
 }
 
+TEST(Language, ChosenFromAWindowsLanguageIdByItsPrimaryLanguage) {
+  const struct {
+    unsigned langid;
+    Language want;
+  } cases[] = {
+      {1031, Language::German},   {3079, Language::German},   {2055, Language::German},  // de-DE, de-AT, de-CH
+      {1040, Language::Italian},  {2064, Language::Italian},                             // it-IT, it-CH
+      {1033, Language::English},  {2057, Language::English},                             // en-US, en-GB
+      {1036, Language::English},  {1041, Language::English},  {0, Language::English},    // fr-FR, ja-JP, neutral
+  };
+  for (const auto& c : cases) EXPECT_EQ(LanguageOfLangId(c.langid), c.want) << c.langid;
+}
+
 // Every string number declared in ui/resource.h, read from the header itself so
 // that a string added there cannot be left out here. A line naming an IDS_
 // constant in a form this reader does not know fails the test rather than

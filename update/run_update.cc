@@ -13,6 +13,7 @@
 #include "platform/ctime.h"
 #include "platform/message_box.h"
 #include "platform/post_message.h"
+#include "platform/termination.h"
 #include "ui/progress_dialog.h"
 #include "ui/resource.h"
 #include "update/diagnostic_line.h"
@@ -107,10 +108,15 @@ struct RunState {
     DestroyProgress();
     Post(outcome);
   }
-  // Something unforeseen ended the run: release what is held, then tell the
-  // host it failed, so that it never waits in vain.
-  void Abandon(const std::string& what) {
-    Diagnose(RunFailure::kAbandoned, {"update run", what});
+  // Something unforeseen (`why`) ended the run: release what is held, then
+  // tell the host it failed, so that it never waits in vain.
+  void Abandon(const char* why) {
+    // Memory may be what ran out: a line that cannot be made is left out
+    // rather than let a new failure escape the run.
+    try {
+      Diagnose(RunFailure::kAbandoned, {"update run", why});
+    } catch (...) {
+    }
     log.Close();
     CloseFinder();
     CloseSession();
@@ -139,9 +145,11 @@ struct RunState {
   }
   void Post(int32_t outcome) {
     if (posted) return;
-    posted = true;
     // Posting reports nothing we could act on: the host is gone or never was.
+    // Only a post that returned counts: one that ran out of memory is made
+    // again by the way out that follows (Abandon).
     PostMessage(request.host_window, WM_UPDATE_DONE, static_cast<WPARAM>(outcome), 0);
+    posted = true;
   }
 };
 
@@ -219,6 +227,7 @@ int32_t CheckAndDownload(RunState& s, CFtpConnection* connection, const CString&
 }
 
 void Run(RunState& s) {
+  ThrowIfTerminationRequested();  // asked to end before the run began: no window need flash up
   if (!OpenSession(s)) return s.EndWithoutSession();
   CFtpConnection* connection = Connect(s);
   if (!connection) return s.EndWithoutConnection();
@@ -238,11 +247,13 @@ void ExecuteUpdate(const UpdateRequest& request, CWinApp& app) {
   RunState state(request, app);
   try {
     Run(state);
+  } catch (const TerminationException&) {
+    // Memory exhausted, a termination request or anything else unforeseen:
+    // the run cannot go on, but the host is waiting for its one message.
+    state.Abandon("asked to end by the system");
   } catch (const std::exception& e) {
-    // Memory exhausted or anything else unforeseen: the run cannot go on, but
-    // the host is waiting for its one message.
-    state.Abandon(std::string("unexpected ") + e.what());
+    state.Abandon(e.what());
   } catch (...) {
-    state.Abandon("unexpected exception");
+    state.Abandon("an unforeseen exception");
   }
 }

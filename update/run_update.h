@@ -21,5 +21,10 @@ struct UpdateRequest {
 
 // Runs one update on this thread and returns once it is over. `app` keeps the
 // wait cursor. Posts exactly one WM_UPDATE_DONE to request.host_window, after
-// the progress window is gone, whatever happens, and throws nothing.
+// the progress window is gone, whatever happens, and throws nothing. A
+// termination request (platform/termination.h) ends the run at once as any
+// unexpected failure does: what it holds is released (a download's new file
+// removed), the message says -1, and no line is written for it; once the
+// outcome is settled (its line written) it only cuts short the goodbye to
+// the server and the wait for room in the host's queue.
 void ExecuteUpdate(const UpdateRequest& request, CWinApp& app);

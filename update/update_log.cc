@@ -3,10 +3,13 @@
 namespace {
 
 // Opened in binary mode: the lines carry their own CR LF, and the server's
-// file name goes in byte for byte.
+// file name goes in byte for byte. Opened for appending and held by no lock:
+// the lock is taken only around the line's write (Write), so that a run
+// waiting for its server never holds up another run's line. Only a regular
+// file is written: a FIFO or a device named log.txt costs the line.
 constexpr UINT kOpenFlags = CStdioFile::modeWrite | CStdioFile::modeCreate |
-                            CStdioFile::modeNoTruncate | CStdioFile::shareExclusive |
-                            CStdioFile::typeBinary | CStdioFile::modeAppend;
+                            CStdioFile::modeNoTruncate | CStdioFile::typeBinary |
+                            CStdioFile::modeAppend | CStdioFile::modeRegularOnly;
 
 }  // namespace
 
@@ -53,12 +56,23 @@ bool UpdateLog::Open(const char* path) {
 
 void UpdateLog::Write(LogLine kind, const CString& name, const CString& time_text) {
   if (!file_.IsOpen()) return;
+  const std::string line = FormatLogLine(kind, name.str(), time_text.str());
   try {
-    file_.WriteString(FormatLogLine(kind, name.str(), time_text.str()));
+    file_.LockExclusive();
+  } catch (const CFileException&) {
+    // Another writer kept the lock past the wait, or the file system has no
+    // locks: the line is lost rather than written into someone else's.
+    return;
+  }
+  try {
+    // One write straight to the system, no buffer of ours: the line is in
+    // the file, whole, before the lock goes.
+    file_.WriteString(line);
   } catch (const CFileException&) {
     // A full disk or a failing device: the line is lost, the run's outcome
     // stays what it was.
   }
+  file_.Unlock();
 }
 
 void UpdateLog::Close() {

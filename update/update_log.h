@@ -41,10 +41,13 @@ class UpdateLog {
   ~UpdateLog();
 
   // Opens `path` for appending, creating it when missing and keeping its
-  // bytes, and holds it exclusively until Close; waits for another run that
-  // holds it (up to CStdioFile::kDefaultLockWait). Whether the log is open.
+  // bytes. Holds no lock and never waits: only a regular file is opened (a
+  // FIFO or a device at `path` is refused). Whether the log is open.
   bool Open(const char* path = kLogFileName);
-  // Appends one whole line with a single write.
+  // Appends one whole line with a single write, holding the log's exclusive
+  // lock only for that write; waits for another writer that holds it (up to
+  // CStdioFile::kDefaultLockWait), and loses the line when it is not granted.
+  // Throws TerminationException when termination is requested while it waits.
   void Write(LogLine kind, const CString& name, const CString& time_text);
   // Lets the file go. Closing twice, or a log never opened, does nothing.
   void Close();

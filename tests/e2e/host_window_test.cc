@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,21 +170,39 @@ TEST(PostMessageAcrossProcesses, RelativeRuntimeDirFallsBackToTmp) {
   EXPECT_FALSE(decoy->Receive(std::chrono::milliseconds(100)));
 }
 
-TEST(PostMessageAcrossProcesses, FullQueueNeverBlocksThePoster) {
+// A host that never reads its full queue holds a poster up only for the
+// wait for room, once per message, and each message is then given up: none
+// of them is queued behind what the queue held.
+TEST(PostMessageAcrossProcesses, AFullQueueHoldsUpThePosterOnlyForTheWait) {
   std::string xdg = MakeTempDir("xdg");
   std::string error;
   auto host = HostWindow::Open(xdg + "/hwnd", &error);  // never read until the end
   ASSERT_TRUE(host) << error;
-  RunResult r = Probe(xdg, {Hex4(host->handle()), "1125", "1", "0", "5000"});
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  host->socket_path().copy(addr.sun_path, host->socket_path().size());
+  long long filled = 0;
+  for (;; ++filled) {
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ssize_t sent = sendto(fd, "filler", 6, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    close(fd);
+    if (sent < 0) break;
+    ASSERT_LT(filled, 100000) << "the queue never filled";
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  RunResult r = Probe(xdg, {Hex4(host->handle()), "1125", "1", "0", "2"});
+  const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_NE(r.exit_code, -1) << "the poster blocked on a full queue";
   EXPECT_EQ(r.exit_code, 1) << r.out;
-  long long posted = -1;
-  ASSERT_EQ(std::sscanf(r.out.c_str(), "posted %lld of 5000", &posted), 1) << r.out;
-  EXPECT_GT(posted, 0);
-  EXPECT_LT(posted, 5000);
+  EXPECT_EQ(r.out, "posted 0 of 2\n");
+  EXPECT_GE(took, 2 * kFullQueueWait - std::chrono::milliseconds(100));
   long long queued = 0;
-  while (host->Receive(std::chrono::milliseconds(0))) ++queued;
-  EXPECT_EQ(queued, posted) << "every post reported as queued is there";
+  while (auto d = host->Receive(std::chrono::milliseconds(0))) {
+    EXPECT_FALSE(DecodeMessage(*d)) << "a message given up is not queued";
+    ++queued;
+  }
+  EXPECT_EQ(queued, filled);
 }
 
 TEST(Hostwnd, ReportsEachCompletionOutcomeReadably) {

@@ -75,3 +75,12 @@ void SetLastWriteTime(const std::string& path, long long seconds) {
   fs::last_write_time(path, time, error);
   if (error) throw std::runtime_error("cannot set the time of " + path + ": " + error.message());
 }
+
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  if (start != text.size()) lines.push_back(text.substr(start) + "<no line end>");
+  return lines;
+}

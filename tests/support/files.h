@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 // Paths of the source tree and the build (FENDORIN_SOURCE_DIR and
 // FENDORIN_BINARY_DIR from the environment, else as built).
@@ -23,5 +24,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // The names in folder `dir`, without "." and ".."; throws when it cannot be read.
 std::set<std::string> FolderEntries(const std::string& dir);
+// The lines of `text` ended by CR LF, each without it; a last piece without
+// one is kept with "<no line end>" after it.
+std::vector<std::string> CrLfLines(const std::string& text);
 // Sets the file's last-write time to `seconds` since 1970 (UTC); throws when it cannot.
 void SetLastWriteTime(const std::string& path, long long seconds);

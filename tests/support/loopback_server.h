@@ -42,3 +42,7 @@ TestServer StartLoopbackServer(const ServerScript& script);
 // The commands the server received so far, one per entry as the client sent
 // them (passwords included); empty without log_commands.
 std::vector<std::string> LoggedCommands(const TestServer& server);
+
+// A loopback address (127.0.x.y) on which nothing accepts port 21, so that
+// connecting is refused at once; "" when none was found.
+std::string AddressWithNothingListening();

@@ -131,3 +131,18 @@ std::vector<std::string> LoggedCommands(const TestServer& server) {
   for (std::string line; std::getline(lines, line);) commands.push_back(line);
   return commands;
 }
+
+std::string AddressWithNothingListening() {
+  for (int n = 200; n < 250; ++n) {
+    std::string address = "127.0." + std::to_string(n) + ".1";
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(21);
+    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+    bool refused = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+    close(fd);
+    if (refused) return address;
+  }
+  return "";
+}

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
@@ -77,6 +78,7 @@ UpdateRunResult Collect(const Prepared& p, const RunResult& r) {
     std::istringstream words(line);
     std::string kind;
     words >> kind;
+    if (kind == "SIGNAL") words >> result.signal;
     if (kind == "WINDOW") {
       std::string hwnd;
       words >> hwnd;
@@ -92,7 +94,8 @@ UpdateRunResult Collect(const Prepared& p, const RunResult& r) {
                                static_cast<int32_t>(lparam)});
   }
   std::string log_path = result.cwd + "/log.txt";
-  result.log = FileExists(log_path) ? ReadFile(log_path) : "";
+  // Only a file: a FIFO put there by a test would block the read.
+  result.log = std::filesystem::is_regular_file(log_path) ? ReadFile(log_path) : "";
   return result;
 }
 
@@ -116,6 +119,13 @@ BackgroundUpdateRun::BackgroundUpdateRun(const UpdateRun& run)
 BackgroundUpdateRun::~BackgroundUpdateRun() = default;
 
 bool BackgroundUpdateRun::Running() { return started_->process.Running(); }
+
+// To the whole process group, as a terminal sends Ctrl-C: the program gets
+// the signal directly and once more from hostwnd, which passes on the signals
+// that would end it.
+void BackgroundUpdateRun::Signal(int signal) { started_->process.Kill(signal); }
+
+std::string BackgroundUpdateRun::Stderr() { return started_->process.Stderr(); }
 
 UpdateRunResult BackgroundUpdateRun::Finish(std::chrono::milliseconds limit) {
   Process& process = started_->process;

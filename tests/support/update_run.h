@@ -38,11 +38,12 @@ struct ReceivedMessage {
 
 struct UpdateRunResult {
   int exit_code = -1;  // the program's (124: killed at the limit)
+  int signal = 0;      // the signal that killed the program; 0 when it exited
   std::string out, err;
   std::vector<ReceivedMessage> messages;  // what the host window received, in order
   uint32_t host_window = 0;               // the handle hostwnd gave on the command line
   std::string cwd;                        // where the program ran
-  std::string log;                        // cwd/log.txt after the run ("" when absent)
+  std::string log;                        // cwd/log.txt after the run ("" when absent or no file)
   std::string report;                     // hostwnd's raw report, for failure messages
 };
 
@@ -68,6 +69,11 @@ class BackgroundUpdateRun {
 
   // Whether hostwnd (and so the program) is still running.
   bool Running();
+  // Sends `signal` to the program and hostwnd, as a terminal sends Ctrl-C to
+  // all it runs (the program may get it twice: hostwnd passes it on too).
+  void Signal(int signal);
+  // What the program wrote to standard error so far (its console texts).
+  std::string Stderr();
   // Waits for the end (killing hostwnd after `limit`) and collects what
   // RunUpdateProgram returns.
   UpdateRunResult Finish(std::chrono::milliseconds limit);

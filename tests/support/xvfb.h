@@ -1,8 +1,10 @@
 // A private X server for window tests: Xvfb on a free display, without a
-// window manager, plus the xdotool, xprop and screenshot helpers the tests use.
+// window manager unless a test starts one, plus the xdotool, xprop and
+// screenshot helpers the tests use.
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@ class Xvfb {
   bool started() const { return !display_.empty(); }
   // Ends the server now, as when a session closes under its programs.
   void Stop();
+  // Starts a window manager (openbox, with the system's configuration) on
+  // this display and waits until it manages windows. False, with the reason
+  // in `*why`, when it does not come up.
+  bool StartWindowManager(std::string* why);
   const std::string& display() const { return display_; }  // e.g. ":3"
   // Options that run a child on this display.
   ProcessOptions Options() const;
@@ -53,6 +59,7 @@ class Xvfb {
  private:
   pid_t pid_ = -1;
   std::string display_;
+  std::unique_ptr<Process> window_manager_;
 };
 
 // One way of closing a window, for tables of cases: the key for Dismiss,

@@ -50,11 +50,30 @@ Xvfb::Xvfb() {
 Xvfb::~Xvfb() { Stop(); }
 
 void Xvfb::Stop() {
+  window_manager_.reset();  // ends it before its display goes
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   int status;
   waitpid(pid_, &status, 0);
   pid_ = -1;
+}
+
+bool Xvfb::StartWindowManager(std::string* why) {
+  ProcessOptions options = Options();
+  options.env_set["XDG_CONFIG_HOME"] = MakeTempDir("wm-config");  // no user's own rc.xml
+  window_manager_ = std::make_unique<Process>(
+      std::vector<std::string>{"openbox", "--sm-disable"}, options);
+  // A window manager announces itself on the root window once it runs.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos)
+      return true;
+    if (!window_manager_->Running()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  *why = "openbox did not come up: " + window_manager_->Stderr();
+  window_manager_.reset();
+  return false;
 }
 
 ProcessOptions Xvfb::Options() const {

@@ -1,33 +1,26 @@
-// A test fixture that runs each test in a time zone of its choosing.
+// A test fixture that runs each test in a time zone of its choosing, named as
+// the tz database names it ("Europe/Rome"), and puts the old one back.
+// tests/support/zone_posix.cc sets TZ for the C library; zone_win32.cc points
+// the calendar at the system's zone of the same rules.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
+#include <optional>
 #include <string>
 
-// Runs one test in a chosen time zone and puts the old one back.
+// The zone setting in force, for RestoreZoneSetting.
+std::optional<std::string> CurrentZoneSetting();
+void RestoreZoneSetting(const std::optional<std::string>& saved);
+// Makes `tz` the calendar's zone; fails the test for a zone it cannot set.
+void UseZone(const char* tz);
+
 class ZoneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TZ");
-    had_old_ = old != nullptr;
-    if (old) old_ = old;
-  }
-  void TearDown() override {
-    if (had_old_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-  static void Zone(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-  }
+  void SetUp() override { saved_ = CurrentZoneSetting(); }
+  void TearDown() override { RestoreZoneSetting(saved_); }
+  static void Zone(const char* tz) { UseZone(tz); }
 
  private:
-  bool had_old_ = false;
-  std::string old_;
+  std::optional<std::string> saved_;
 };

@@ -2,10 +2,6 @@
 // program through hostwnd, its progress window and its message box as the
 // user sees them. Screenshots go to the artefacts folder.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,22 +27,6 @@ UpdateRun EnglishRun(const Xvfb& x, const std::string& server) {
   UpdateRun run = DefaultRun(server);
   run.display = x.display();
   return run;
-}
-
-// A loopback address on which nothing accepts port 21, so connecting is refused.
-std::string AddressWithNothingListening() {
-  for (int n = 200; n < 250; ++n) {
-    std::string address = "127.0." + std::to_string(n) + ".1";
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(21);
-    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    bool refused = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
-    close(fd);
-    if (refused) return address;
-  }
-  return "";
 }
 
 struct FailureCase {

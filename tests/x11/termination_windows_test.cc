@@ -1,0 +1,69 @@
+// The real program asked to end while a modal loop runs under Xvfb: the
+// message box of a failed connection, and the information dialog. The loop
+// ends at once, every window goes, the run's one message says it failed, and
+// the program exits with 128 + the signal's number instead of being killed.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/ftp_server.h"
+#include "tests/support/update_run.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kUpdateDone = 1125;
+constexpr uint32_t kFailed = 0xFFFFFFFF;
+
+TEST(TerminationWindows, AMessageBoxClosesAndTheRunEndsAsAFailure) {
+  Xvfb x;
+  ASSERT_TRUE(x.started());
+  FtpServerOptions o = NamedAccount();
+  o.password = "other";  // not the one the run logs in with: the box reports the refusal
+  FENDORIN_START_FTP_SERVER(server, o);
+  UpdateRun run = DefaultRun(server->host());
+  run.display = x.display();
+
+  BackgroundUpdateRun background(run);
+  ASSERT_TRUE(x.WaitForWindow("Waiting...", 15s)) << "no progress window";
+  ASSERT_TRUE(x.WaitForWindow("Fendorin", 15s)) << "no message box";
+  const auto asked = std::chrono::steady_clock::now();
+  background.Signal(SIGHUP);
+  UpdateRunResult r = background.Finish(30s);
+
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
+  EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
+  EXPECT_EQ(r.exit_code, 128 + SIGHUP) << r.report << r.err;
+  ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
+  EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
+  EXPECT_FALSE(FileExists(r.cwd + "/log.txt"));
+  EXPECT_TRUE(x.WaitForNoWindow("Fendorin", 2s));
+  EXPECT_TRUE(x.WaitForNoWindow("Waiting...", 2s));
+}
+
+TEST(TerminationWindows, TheInformationDialogJustCloses) {
+  Xvfb x;
+  ASSERT_TRUE(x.started());
+  UpdateRun info;  // no arguments: the information dialog
+  info.args = std::vector<std::string>{};
+  info.display = x.display();
+  BackgroundUpdateRun background(info);
+  const char* const caption = "Aggiornamento da Internet";
+  ASSERT_TRUE(x.WaitForWindow(caption, 15s)) << "no information dialog";
+  background.Signal(SIGTERM);
+  UpdateRunResult r = background.Finish(30s);
+
+  EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.report << r.err;
+  EXPECT_TRUE(r.messages.empty()) << r.report;
+  EXPECT_TRUE(x.WaitForNoWindow(caption, 2s));
+}
+
+}  // namespace
