@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +120,34 @@ TEST(EndlessListReply, FindsNothingInBoundedMemory) {
   EXPECT_EQ(out.result, 0) << "FALSE, and no exception (-2)";
   if (kMemoryIsMeasurable) {
     EXPECT_LT(out.peak_growth_kib, kMaxGrowthKiB);
+  }
+}
+
+// A listing without end, streamed as fast as the client reads: each search
+// ends unanswered at the listing's limit, in bounded memory, and says why.
+TEST(EndlessListing, EndsEachSearchUnansweredInBoundedMemory) {
+  for (bool named : {false, true}) {
+    TestServer server = StartFake("endless_listing");
+    ASSERT_TRUE(server.process);
+    const auto start = std::chrono::steady_clock::now();
+    ChildOutcome out = InChild([&] {
+      CInternetSession session;
+      session.SetTimeouts(kPatient);
+      CFtpConnection* connection = Connect(session, server);
+      CFtpFileFind finder(connection);
+      if (named ? finder.FindNamedFile("_MARCHE.EXE") : finder.FindFile("/")) return 1;
+      const FtpFailure failure = connection->GetLastFailure();
+      return failure.step == (named ? "LIST _MARCHE.EXE" : "LIST /") &&
+                     failure.cause == "the listing went on past 64 MiB"
+                 ? 0
+                 : 2;
+    });
+    std::printf("endless listing (%s): the search ended after %.1f s\n", named ? "named file" : "folder",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    EXPECT_EQ(out.result, 0) << "1: answered, 2: another failure, -2: threw";
+    if (kMemoryIsMeasurable) {
+      EXPECT_LT(out.peak_growth_kib, kMaxGrowthKiB);
+    }
   }
 }
 

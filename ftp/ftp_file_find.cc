@@ -76,11 +76,12 @@ BOOL CFtpFileFind::Search(const char* name, std::optional<std::string> wanted) {
     ListingReader reader(search_, CTime::GetCurrentTime().GetTime(), wanted);
     TransferResult result = RunActiveTransfer(
         *control, list,
-        [&reader](const char* data, size_t n) {
-          reader.Feed(std::string_view(data, n));
-          return true;
-        },
+        [&reader](const char* data, size_t n) { return reader.Feed(std::string_view(data, n)); },
         kListingBuffer);
+    // A listing without end, however fast it comes, ends the search unanswered.
+    if (reader.too_long())
+      return connection_->Fail(
+          {list, "the listing went on past " + std::to_string(ListingReader::kMaxListingBytes >> 20) + " MiB"});
     reader.Finish();
     if (!result.completed) return connection_->Fail(control->Failure(result.cause));
     if (reader.count() == 0) {

@@ -22,8 +22,10 @@ class CFtpFileFind {
 
   // Closes the previous search, then lists `name` (nullptr: the current
   // directory) with LIST in ASCII mode. TRUE when at least one entry came back;
-  // FALSE for a missing, empty or unlistable path and on any failure, whose
-  // cause the connection keeps (CFtpConnection::GetLastFailure). Never
+  // FALSE for a missing, empty or unlistable path, a listing longer than
+  // ListingReader::kMaxListingBytes (which also ends the connection: the
+  // server's next replies could no longer be matched) and on any failure,
+  // whose cause the connection keeps (CFtpConnection::GetLastFailure). Never
   // throws. Entries are names without "/" or "\" other than "." and "..", with
   // an echoed search path removed. The current directory is left as it is.
   // `flags` has no effect: listings are always fetched fresh.

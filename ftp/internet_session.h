@@ -31,7 +31,8 @@
 //   PORT       2xx. Other: FALSE (the run: "empty directory", wParam -1).
 //   LIST path  1xx, the listing on the data connection, then 226 or 250:
 //              TRUE when it held an entry. Other final reply (450, 550 ...),
-//              no data connection, or no entry: FALSE, as for PORT.
+//              no data connection, no entry, or a listing longer than 64 MiB
+//              (ended there): FALSE, as for PORT.
 //   FindNamedFile("_MARCHE.EXE"):
 //   PORT, LIST _MARCHE.EXE   as above, but only an entry named _MARCHE.EXE
 //              in any ASCII case, without control characters, answers (a
@@ -78,8 +79,8 @@
 // 12152 (not FTP); later, the operation and every one after it on that
 // connection return FALSE. So does data slower than the slowest pace, data
 // beyond the announced size, and a download given up because the local file
-// could not be written: the server's next replies could no longer be matched
-// to commands.
+// could not be written, and a listing ended for its length: the server's next
+// replies could no longer be matched to commands.
 //
 // Why the latest operation failed stays known, in English, for diagnostics:
 // the exception's Failure() for GetFtpConnection, the connection's

@@ -2,7 +2,14 @@
 
 #include "ftp/entry_name.h"
 
-void ListingReader::Feed(std::string_view bytes) {
+bool ListingReader::Feed(std::string_view bytes) {
+  if (too_long_ || bytes.size() > max_bytes_ - fed_) {
+    too_long_ = true;
+    first_.reset();
+    count_ = 0;
+    return false;
+  }
+  fed_ += bytes.size();
   while (!bytes.empty()) {
     size_t lf = bytes.find('\n');
     std::string_view piece = bytes.substr(0, lf);
@@ -25,10 +32,11 @@ void ListingReader::Feed(std::string_view bytes) {
     skipping_ = false;
     bytes.remove_prefix(lf + 1);
   }
+  return true;
 }
 
 void ListingReader::Finish() {
-  if (!skipping_ && !partial_.empty()) Line(partial_);
+  if (!too_long_ && !skipping_ && !partial_.empty()) Line(partial_);
   partial_.clear();
   skipping_ = false;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ftp/civil_time.h"
 
 namespace {
@@ -84,6 +87,34 @@ TEST(ListingReader, WantedNameAnswersOnlyWithThatFile) {
     ASSERT_TRUE(r.first()) << c.listing;
     EXPECT_EQ(r.first()->name, c.first);
     EXPECT_EQ(r.first()->size, c.size);
+  }
+}
+
+// A listing is read up to its limit and not a byte beyond: one that goes on
+// past it answers nothing, however early the wanted file came, and every
+// later piece is refused too.
+TEST(ListingReader, ListingPastItsLimitAnswersNothing) {
+  const std::string line = "-rw-r--r-- 1 a b 7 Dec 01 10:00 _MARCHE.EXE\r\n";
+  const uint64_t limit = 4 * line.size();
+  struct Case {
+    std::vector<std::string> pieces;
+    bool too_long;
+  } cases[] = {
+      {{line, line, line, line}, false},                 // exactly the limit
+      {{line, line, line, line, "-"}, true},             // one byte more
+      {{line + line + line + line + "-"}, true},         // all at once
+      {{line, line, line, line, "-", "", line}, true},   // nothing after it
+  };
+  for (const Case& c : cases) {
+    ListingReader r("_MARCHE.EXE", kNow, "_MARCHE.EXE", limit);
+    bool all_taken = true;
+    for (const std::string& piece : c.pieces) all_taken = r.Feed(piece) && all_taken;
+    r.Finish();
+    SCOPED_TRACE(c.pieces.size());
+    EXPECT_EQ(r.too_long(), c.too_long);
+    EXPECT_EQ(all_taken, !c.too_long);
+    EXPECT_EQ(r.first().has_value(), !c.too_long);
+    EXPECT_EQ(r.count(), c.too_long ? 0u : 4u);
   }
 }
 

@@ -4,7 +4,7 @@
   /usr/bin/python3 tests/fake_ftpd.py --scenario NAME [--host 127.0.0.2] [--port 0]
       [--ready-file PATH] [--log PATH] [--size N] [--entries N]
       [--third-party-host 127.0.0.3] [--names A,B,...] [--interval SECONDS]
-      [--trickle-for SECONDS] [--flood N]
+      [--trickle-for SECONDS] [--flood N] [--endless-for ARG]
 
 Standard library only. Once it listens it writes "HOST PORT" to the ready file
 (port 0 picks a free port); with --log every command received is appended to
@@ -26,6 +26,10 @@ Scenarios (what differs from a well-behaved server):
   data_before_150  on RETR sends the data first, the 150 and 226 only after
   endless_greeting greets with one endless line
   endless_list     answers LIST with one endless line
+  endless_listing  answers LIST (only LIST --endless-for, when given) with an
+                   endless listing on the data connection, sent as fast as
+                   the client reads it: entries named entry-N.dat, never the
+                   served file; any other LIST as in normal
   silent           accepts and never says anything
   refuse_login     530 to PASS
   echo_password    530 to PASS, with the password in the reply's text
@@ -190,6 +194,12 @@ class FakeSession(Session):
             self.reply("150 Here it comes.")
             self.endless()
             return
+        if sc == "endless_listing" and self.args.endless_for in (None, arg):
+            self.reply("150 Here comes the directory listing.")
+            d = self.open_data()
+            block = "".join(listing_line(i, "entry-%07d.dat" % i) for i in range(2000)).encode()
+            while True:  # until the client goes: the OSError ends the session
+                d.sendall(block)
         if sc == "names":  # the argument is not even looked at
             self.reply("150 Here comes the directory listing.")
             d = self.open_data()
@@ -292,6 +302,7 @@ def main():
     ap.add_argument("--interval", type=float, default=1.0)
     ap.add_argument("--trickle-for", type=float, default=200.0)
     ap.add_argument("--flood", type=int, default=64 << 20)
+    ap.add_argument("--endless-for")
     serve_forever(ap.parse_args(), FakeSession, (SystemExit,))
 
 

@@ -90,24 +90,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "Nome file: _marche.exe; Scaricato alle ", "_marche.exe"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ------------------------------------------------------------ trickles
+// ------------------------------------------- trickles and endless listings
 
 // A server that trickles a reply, repeats its 150 or sends data a byte at a
 // time holds each wait for no longer than its limit. The short-timeouts build
 // (1.5 s limits) against trickles that go on for 40 times that: the run ends
-// long before the trickle does.
-struct TrickleCase {
+// long before the trickle does. A listing without end, sent as fast as the
+// program reads it, keeps every pace: its length ends the search.
+struct HoldCase {
+  const char* name;
   const char* scenario;
+  std::vector<std::string> args;  // the scenario's options
   uint32_t wparam;
   const char* log_prefix;  // nullptr: no line
   const char* diagnostic;  // the diagnostic line after the title
 };
 
-class Trickle : public testing::TestWithParam<TrickleCase> {};
+const std::vector<std::string> kTrickleFor60s = {"--interval", "0.1", "--trickle-for", "60"};
 
-TEST_P(Trickle, HoldsTheRunNoLongerThanItsLimit) {
-  const TrickleCase& c = GetParam();
-  TestServer server = StartFakeServer(c.scenario, {"--interval", "0.1", "--trickle-for", "60"});
+class HoldingServer : public testing::TestWithParam<HoldCase> {};
+
+TEST_P(HoldingServer, EndsTheRunWithinItsLimit) {
+  const HoldCase& c = GetParam();
+  TestServer server = StartFakeServer(c.scenario, c.args);
   if (!server.process && server.skip) GTEST_SKIP() << server.reason;
   ASSERT_TRUE(server.process) << server.reason;
   const std::string game = MakeTempDir("game");
@@ -120,7 +125,7 @@ TEST_P(Trickle, HoldsTheRunNoLongerThanItsLimit) {
   auto start = std::chrono::steady_clock::now();
   UpdateRunResult r = RunUpdateProgram(run);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%s: the run took %.1f s\n", c.scenario, seconds);
+  std::printf("%s: the run took %.1f s\n", c.name, seconds);
 
   ASSERT_EQ(r.messages.size(), 1u) << "the run was held: " << r.report << r.err;
   EXPECT_EQ(r.messages[0].wparam, c.wparam) << r.err;
@@ -134,15 +139,23 @@ TEST_P(Trickle, HoldsTheRunNoLongerThanItsLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Scenarios, Trickle,
+    Scenarios, HoldingServer,
     testing::Values(
-        TrickleCase{"trickle_greeting", kFailed, nullptr,
-                    "no connection: greeting: timed out after 1.5 s (error 12002)"},
-        TrickleCase{"trickle_reply", kFailed, nullptr, "no connection: PASS: timed out after 1.5 s (error 12002)"},
-        TrickleCase{"repeat_150", 0, "Nome file: _MARCHE.EXE; NON scaricato (errore GET FTP) alle ",
-                    "download failed: RETR _MARCHE.EXE: no data connection: timed out after 1.5 s (error 12002)"},
-        TrickleCase{"trickle_data", 0, "Nome file: _MARCHE.EXE; NON scaricato (errore GET FTP) alle ",
-                    "download failed: RETR _MARCHE.EXE: fewer than 1024 bytes arrived in 1.5 s"}),
-    [](const auto& info) { return std::string(info.param.scenario); });
+        HoldCase{"trickle_greeting", "trickle_greeting", kTrickleFor60s, kFailed, nullptr,
+                 "no connection: greeting: timed out after 1.5 s (error 12002)"},
+        HoldCase{"trickle_reply", "trickle_reply", kTrickleFor60s, kFailed, nullptr,
+                 "no connection: PASS: timed out after 1.5 s (error 12002)"},
+        HoldCase{"repeat_150", "repeat_150", kTrickleFor60s, 0,
+                 "Nome file: _MARCHE.EXE; NON scaricato (errore GET FTP) alle ",
+                 "download failed: RETR _MARCHE.EXE: no data connection: timed out after 1.5 s (error 12002)"},
+        HoldCase{"trickle_data", "trickle_data", kTrickleFor60s, 0,
+                 "Nome file: _MARCHE.EXE; NON scaricato (errore GET FTP) alle ",
+                 "download failed: RETR _MARCHE.EXE: fewer than 1024 bytes arrived in 1.5 s"},
+        HoldCase{"endless_folder_listing", "endless_listing", {"--endless-for", "/"}, kFailed,
+                 "FTP: Directory vuota, ", "empty directory: LIST /: the listing went on past 64 MiB"},
+        HoldCase{"endless_file_listing", "endless_listing", {"--endless-for", "_MARCHE.EXE"}, 0,
+                 "Nome file: _MARCHE.EXE; NON trovato, ",
+                 "not found: LIST _MARCHE.EXE: the listing went on past 64 MiB"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
