@@ -16,6 +16,13 @@ const char* OutcomeText(RunFailure outcome) {
   return "failed";
 }
 
+// Whether `text` is a server's reply, which begins with its three-digit code.
+bool IsServerReply(std::string_view text) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return text.size() >= 3 && digit(text[0]) && digit(text[1]) && digit(text[2]) &&
+         (text.size() == 3 || text[3] == ' ' || text[3] == '-');
+}
+
 std::string WithoutSecret(std::string_view text, std::string_view secret) {
   std::string out;
   if (secret.empty()) return std::string(text);
@@ -56,9 +63,12 @@ std::string DiagnosticLine(std::string_view title, RunFailure outcome, const Ftp
   line += ": ";
   line += OutcomeText(outcome);
   line += ": ";
-  line += Printable(WithoutSecret(failure.step.empty() ? "?" : failure.step, secret));
+  line += Printable(failure.step.empty() ? "?" : failure.step);
   line += ": ";
-  line += Printable(WithoutSecret(failure.cause.empty() ? "no cause known" : failure.cause, secret));
+  if (failure.cause.empty())
+    line += "no cause known";
+  else
+    line += Printable(IsServerReply(failure.cause) ? WithoutSecret(failure.cause, secret) : failure.cause);
   return line;
 }
 

@@ -37,7 +37,10 @@ enum class RunFailure {
 // line breaks inside a server's reply become blanks, any other control
 // character "?", and the step and the cause are each cut to
 // kMaxDiagnosticPart bytes. `secret` (the password), when not empty, is
-// replaced by "***" wherever it appears, even inside the server's text.
+// replaced by "***" wherever it appears in a server's reply (a cause that
+// begins with a reply code), the one text that can echo it. The program's own
+// words (the step, the layer's and the system's texts) never hold it, and are
+// left alone: masking a short password there would show which letters it is.
 std::string DiagnosticLine(std::string_view title, RunFailure outcome, const FtpFailure& failure,
                            std::string_view secret);
 constexpr size_t kMaxDiagnosticPart = 400;

@@ -38,12 +38,18 @@ TEST(DiagnosticLine, NeverThePassword) {
   EXPECT_EQ(DiagnosticLine("Fendorin", RunFailure::kNoConnection, echoed, "s3cret"),
             "Fendorin: no connection: PASS: 530 Wrong password *** for user ***ary");
   // Even where the text is cut, no part of it is left at the cut.
-  FtpFailure long_reply{"PASS", std::string(kMaxDiagnosticPart - 4, 'x') + "s3cret" + std::string(50, 'y')};
+  FtpFailure long_reply{"PASS", "530 " + std::string(kMaxDiagnosticPart - 8, 'x') + "s3cret" + std::string(50, 'y')};
   std::string line = DiagnosticLine("F", RunFailure::kNoConnection, long_reply, "s3cret");
   EXPECT_EQ(line.find("s3c"), std::string::npos) << line;
   EXPECT_EQ(line.find('\n'), std::string::npos);
   // An empty password hides nothing.
   EXPECT_EQ(DiagnosticLine("F", RunFailure::kNotFound, {"a", "b"}, ""), "F: not found: a: b");
+  // The program's own words are never masked: a password "p" would show in
+  // the letters taken out of "update run".
+  EXPECT_EQ(DiagnosticLine("F", RunFailure::kAbandoned, {"update run", "asked to end by the system"}, "p"),
+            "F: failed: update run: asked to end by the system");
+  EXPECT_EQ(DiagnosticLine("F", RunFailure::kNoConnection, {"PASS", "530-p\r\n530 p is not it"}, "p"),
+            "F: no connection: PASS: 530-*** 530 *** is not it");
 }
 
 TEST(DiagnosticLine, LongTextsAreCut) {
