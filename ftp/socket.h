@@ -16,7 +16,9 @@
 //  - end every wait at once with TerminationException once termination is
 //    requested (platform/termination.h), also a wait that starts after it.
 // Name look-up is the one wait bounded by the resolver rather than by a
-// time-out given here, and the one a termination request does not cut short.
+// time-out given here. The POSIX backend runs it on a helper thread, so that
+// a termination request cuts it short too; the Windows backend waits for the
+// resolver.
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,5 @@
 // Sockets on POSIX systems: non-blocking sockets waited on with poll(),
-// getaddrinfo() for names, MSG_NOSIGNAL so that a peer gone away is an error
+// getaddrinfo() for names (on a helper thread, see LookUp), MSG_NOSIGNAL so that a peer gone away is an error
 // and never SIGPIPE. Every descriptor is close-on-exec.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -12,12 +12,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ftp/error_text.h"
 #include "ftp/internet_exception.h"
 #include "ftp/sockaddr.h"
 #include "ftp/socket.h"
+#include "platform/helper_thread_posix.h"
 #include "platform/termination.h"
 #include "platform/termination_posix.h"
 
@@ -91,18 +94,51 @@ SocketAddress AddressOf(const Socket::Native* native, int (*ask)(int, sockaddr*,
 
 }  // namespace
 
+namespace {
+
+// One getaddrinfo() call and its answer. Shared with the helper thread that
+// may run it, which keeps it alive when the caller stops waiting.
+struct Lookup {
+  Lookup(std::string h, std::string s, int f) : host(std::move(h)), service(std::move(s)), flags(f) {}
+  ~Lookup() {
+    if (list) freeaddrinfo(list);
+  }
+  void Run() {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags;
+    result = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  }
+
+  const std::string host, service;
+  const int flags;
+  int result = EAI_FAIL;
+  addrinfo* list = nullptr;
+};
+
+// The answer for `host`. A numeric address is read at once. A name may wait
+// on the network for as long as the resolver likes (an unreachable DNS
+// server), so it is looked up on a helper thread, and a termination request
+// ends the wait for it at once; without a thread it is looked up here.
+std::shared_ptr<Lookup> LookUp(const std::string& host, const std::string& service) {
+  auto numeric = std::make_shared<Lookup>(host, service, AI_NUMERICHOST);
+  numeric->Run();
+  if (numeric->result != EAI_NONAME) return numeric;
+  auto named = std::make_shared<Lookup>(host, service, 0);
+  if (RunOnHelperThread([named] { named->Run(); }) == HelperWait::kNoThread) named->Run();
+  return named;
+}
+
+}  // namespace
+
 std::vector<SocketAddress> Socket::Resolve(const std::string& host, uint16_t port) {
   if (host.empty()) throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED);
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* list = nullptr;
-  std::string service = std::to_string(port);
-  int gai = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
-  if (gai != 0 || !list) throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED).WithDetail(gai_strerror(gai));
-  std::unique_ptr<addrinfo, void (*)(addrinfo*)> owner(list, freeaddrinfo);
+  std::shared_ptr<Lookup> lookup = LookUp(host, std::to_string(port));
+  if (lookup->result != 0 || !lookup->list)
+    throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED).WithDetail(gai_strerror(lookup->result));
   std::vector<SocketAddress> addresses;
-  for (addrinfo* ai = list; ai; ai = ai->ai_next) {
+  for (addrinfo* ai = lookup->list; ai; ai = ai->ai_next) {
     sockaddr_storage s{};
     std::memcpy(&s, ai->ai_addr, std::min<size_t>(ai->ai_addrlen, sizeof s));
     SocketAddress a = FromSockaddr(s);

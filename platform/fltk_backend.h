@@ -21,6 +21,9 @@
 //     it is on
 // [X] A lost X server: the windows go quiet and the run goes on; new windows
 //     go to the console
+// [X] Bounded waits that a termination request ends at once: the display's
+//     answer (10 s, then the console), a window's first expose (3 s, then
+//     the program goes on), the modal loops
 // [ ] The template's font (8 pt "MS Sans Serif" is drawn in DejaVu Sans at
 //     11 pixels) and its window position
 // [ ] Other control classes (edit fields, lists, check boxes), keyboard

@@ -12,16 +12,16 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/dialog_units.h"
+#include "platform/helper_thread_posix.h"
 #include "platform/line_breaks.h"
 #include "platform/resources.h"
 #include "platform/termination.h"
@@ -62,6 +62,25 @@ int NoteLostDisplay(Display*) {
   return 0;
 }
 void StayAfterLostDisplay(Display*, void*) { g_lost = true; }
+
+// While one lives, a termination request wakes FLTK's waits (Fl::wait): the
+// pipe that announces it is watched with the display's connection. They may
+// nest; the outermost one adds the pipe and takes it away again.
+class WakeOnTermination {
+ public:
+  WakeOnTermination() {
+    if (depth_++ == 0 && TerminationWakeDescriptor() >= 0)
+      Fl::add_fd(TerminationWakeDescriptor(), FL_READ, [](FL_SOCKET, void*) {});
+  }
+  ~WakeOnTermination() {
+    if (--depth_ == 0 && TerminationWakeDescriptor() >= 0) Fl::remove_fd(TerminationWakeDescriptor(), FL_READ);
+  }
+  WakeOnTermination(const WakeOnTermination&) = delete;
+  WakeOnTermination& operator=(const WakeOnTermination&) = delete;
+
+ private:
+  static inline int depth_ = 0;
+};
 
 class FltkPeer;
 std::vector<FltkPeer*> g_live;   // every window object, to check owners
@@ -332,18 +351,15 @@ class FltkPeer : public WindowPeer {
   }
 
   // Ends early, as if cancelled, when the display is lost meanwhile or
-  // termination is requested: the pipe that announces a request wakes the
-  // wait.
+  // termination is requested.
   void RunModal() override {
     end_modal_ = false;
     if (!window_->shown()) {
       window_->set_modal();  // keeps the other windows from input while it runs
       Show(true);
     }
-    const int wake = TerminationWakeDescriptor();
-    if (wake >= 0) Fl::add_fd(wake, FL_READ, [](FL_SOCKET, void*) {});
+    WakeOnTermination wake;
     while (!end_modal_ && !g_lost && window_->shown() && !TerminationRequested()) Fl::wait(1.0);
-    if (wake >= 0) Fl::remove_fd(wake, FL_READ);
   }
 
   void EndModal() override { end_modal_ = true; }
@@ -428,11 +444,14 @@ class FltkPeer : public WindowPeer {
 
   // Waits, within a limit, until the server has mapped and exposed the window
   // and it has been drawn: FLTK draws no window before its first expose. A
-  // window that does not appear in time is left to show up later; the run goes
-  // on either way.
+  // window that does not appear in time (a window manager that holds it back)
+  // is left to show up later, and a termination request stops the wait at
+  // once; the caller goes on either way.
   void WaitUntilExposed() {
+    WakeOnTermination wake;
     auto deadline = std::chrono::steady_clock::now() + kExposeLimit;
-    while (!drawn_ && !g_lost && std::chrono::steady_clock::now() < deadline) Fl::wait(0.05);
+    while (!drawn_ && !g_lost && !TerminationRequested() && std::chrono::steady_clock::now() < deadline)
+      Fl::wait(0.05);
   }
 
   WindowEvents& events_;
@@ -515,14 +534,20 @@ WindowSpec MessageBoxSpec(std::string_view caption, std::string_view text) {
   return layout;
 }
 
-// XOpenDisplay has no time limit of its own, so it runs on a thread of its
-// own; one that never returns is left behind, blocked, until the process ends.
+// XOpenDisplay has no time limit of its own, so it runs on a helper thread;
+// one that never returns is left behind, blocked, until the process ends. No
+// thread (no memory for it), no answer in time, or a termination request
+// while it waits: no display. A run asked to end then ends at its first step
+// and still tells its host, which a start-up cut short here could not.
 Display* OpenDisplayWithin(std::chrono::seconds limit) {
-  auto opened = std::make_shared<std::promise<Display*>>();
-  std::future<Display*> display = opened->get_future();
-  std::thread([opened] { opened->set_value(XOpenDisplay(nullptr)); }).detach();
-  if (display.wait_for(limit) != std::future_status::ready) return nullptr;
-  return display.get();
+  auto opened = std::make_shared<std::atomic<Display*>>(nullptr);
+  try {
+    if (RunOnHelperThread([opened] { opened->store(XOpenDisplay(nullptr)); }, limit) != HelperWait::kReturned)
+      return nullptr;
+  } catch (const TerminationException&) {
+    return nullptr;
+  }
+  return opened->load();
 }
 
 // Whether `bytes` more of address space can be had now.

@@ -5,12 +5,17 @@
 // new file left beside it; and the program exits with 128 + the signal's
 // number instead of being killed by it.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,6 +23,7 @@
 
 #include "tests/support/fault_server.h"
 #include "tests/support/files.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -145,6 +151,79 @@ TEST(TerminationDuringTheLogsLock, EndsTheWaitWithoutALine) {
   ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
   EXPECT_EQ(r.messages[0].wparam, kFailed);
   EXPECT_EQ(r.log, "");
+  EXPECT_EQ(FolderEntries(run.local_dir), std::set<std::string>{"_MARCHE.EXE"});
+}
+
+// A DNS server that takes queries and never answers: UDP port 53 of a
+// loopback address of its own.
+class SilentDnsServer {
+ public:
+  SilentDnsServer() {
+    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; fd_ >= 0 && attempt < 50 && address_.empty(); ++attempt) {
+      const std::string candidate = "127.53." + std::to_string(random() % 250 + 1) + "." +
+                                    std::to_string(random() % 250 + 1);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(53);
+      inet_pton(AF_INET, candidate.c_str(), &a.sin_addr);
+      if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) address_ = candidate;
+    }
+  }
+  ~SilentDnsServer() {
+    if (fd_ >= 0) close(fd_);
+  }
+  const std::string& address() const { return address_; }  // empty: none could be had
+  // Whether a query arrives within `limit`.
+  bool QueryArrives(std::chrono::milliseconds limit) const {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, static_cast<int>(limit.count())) == 1;
+  }
+
+ private:
+  int fd_ = -1;
+  std::string address_;
+};
+
+// The server's name waits in the resolver: the program is made to ask a DNS
+// server of the test's own that never answers, through a private
+// /etc/resolv.conf in a mount namespace of its own (the machine's resolver is
+// never asked), and the resolver would wait for minutes. Asked to end, the run
+// stops waiting at once.
+TEST(TerminationDuringNameLookup, EndsTheRunAtOnceAsAFailure) {
+  FENDORIN_LINUX_ONLY("the resolver is made slow through a mount namespace, which only a Linux program can be run in");
+  if (geteuid() != 0) GTEST_SKIP() << "a private /etc/resolv.conf needs root (mount namespace, port 53)";
+  SilentDnsServer dns;
+  ASSERT_FALSE(dns.address().empty()) << "no loopback address with a free UDP port 53";
+  const std::string etc = MakeTempDir("etc");
+  WriteFile(etc + "/resolv.conf", "nameserver " + dns.address() + "\noptions timeout:30 attempts:5\n");
+  WriteFile(etc + "/nsswitch.conf", "hosts: files dns\n");
+
+  UpdateRun run = FaultRun("update.invalid");
+  run.program = "/usr/bin/unshare";
+  run.args = {"--mount", "--propagation", "private", "/bin/sh", "-c",
+              "mount --bind \"$1\" /etc/resolv.conf && mount --bind \"$2\" /etc/nsswitch.conf && shift 2 && "
+              "exec \"$0\" \"$@\"",
+              BinaryDir() + "/Fendorin", etc + "/resolv.conf", etc + "/nsswitch.conf", run.server, run.user,
+              run.password, run.remote_path, run.local_dir, run.ref_date, "/w:%HWND%", "/quiet"};
+  run.limit = 120s;
+
+  BackgroundUpdateRun background(run);
+  ASSERT_TRUE(dns.QueryArrives(30s)) << "the program never asked the DNS server: " << background.Stderr();
+  ASSERT_TRUE(background.Running()) << "the run ended before it was asked to";
+  const auto asked = std::chrono::steady_clock::now();
+  background.Signal(SIGTERM);
+  UpdateRunResult r = background.Finish(20s);
+
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
+  EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.report << r.err;
+  ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
+  EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
+  EXPECT_EQ(r.log, "");
+  EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: failed: update run: asked to end by the system"})
+      << r.err;
   EXPECT_EQ(FolderEntries(run.local_dir), std::set<std::string>{"_MARCHE.EXE"});
 }
 

@@ -62,6 +62,26 @@ class Xvfb {
   std::unique_ptr<Process> window_manager_;
 };
 
+// An X display that takes connections and never answers: a listening TCP
+// port (6000 + N on 127.0.0.1) that the kernel accepts on and nobody serves.
+class SilentDisplay {
+ public:
+  SilentDisplay();
+  ~SilentDisplay();
+  SilentDisplay(const SilentDisplay&) = delete;
+  SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+  // "127.0.0.1:N" for DISPLAY; empty when no port could be had.
+  const std::string& display() const { return display_; }
+  // Whether a program connects within `limit` (it then waits for the
+  // server's answer, which never comes).
+  bool ConnectionArrives(std::chrono::milliseconds limit) const;
+
+ private:
+  int listener_ = -1;
+  std::string display_;
+};
+
 // One way of closing a window, for tables of cases: the key for Dismiss,
 // and the name of the case.
 struct DismissCase {

@@ -1,8 +1,11 @@
 #include "tests/support/xvfb.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +51,30 @@ Xvfb::Xvfb() {
 }
 
 Xvfb::~Xvfb() { Stop(); }
+
+SilentDisplay::SilentDisplay() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener_ < 0) return;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+  for (int n = 150; n < 250; ++n) {
+    addr.sin_port = htons(static_cast<uint16_t>(6000 + n));
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      if (listen(listener_, 4) == 0) display_ = "127.0.0.1:" + std::to_string(n);
+      return;
+    }
+  }
+}
+
+SilentDisplay::~SilentDisplay() {
+  if (listener_ >= 0) close(listener_);
+}
+
+bool SilentDisplay::ConnectionArrives(std::chrono::milliseconds limit) const {
+  pollfd p{listener_, POLLIN, 0};
+  return poll(&p, 1, static_cast<int>(limit.count())) == 1;
+}
 
 void Xvfb::Stop() {
   window_manager_.reset();  // ends it before its display goes

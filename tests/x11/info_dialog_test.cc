@@ -1,10 +1,6 @@
 // The information dialog of the real program under Xvfb (no window manager),
 // and its console fallback when no display can be opened.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -100,23 +96,11 @@ TEST(InfoDialogConsole, WithoutDisplayPrintsTheTextsAndExitsZero) {
 // up on it after a while and shows the dialog on the console.
 TEST(InfoDialogConsole, DisplayThatNeverAnswersFallsBackToTheConsole) {
   FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-  int display = -1;
-  for (int n = 150; n < 250 && display < 0; ++n) {
-    addr.sin_port = htons(static_cast<uint16_t>(6000 + n));
-    if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) display = n;
-  }
-  ASSERT_GE(display, 0);
-  ASSERT_EQ(listen(listener, 4), 0);  // the kernel accepts; nobody answers
-
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.display().empty());
   ProcessOptions options;
-  options.env_set["DISPLAY"] = "127.0.0.1:" + std::to_string(display);
+  options.env_set["DISPLAY"] = silent.display();
   RunResult r = RunProcess({Program()}, options, 60s);
-  close(listener);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, std::string(kCaption) + "\n" + kLines[0] + "\n" + kLines[1] + "\n" +
                        kLines[2] + "\n");

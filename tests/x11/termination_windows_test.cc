@@ -1,17 +1,22 @@
-// The real program asked to end while a modal loop runs under Xvfb: the
-// message box of a failed connection, and the information dialog. The loop
-// ends at once, every window goes, the run's one message says it failed, and
-// the program exits with 128 + the signal's number instead of being killed.
+// The real program asked to end while a modal loop runs under Xvfb (the
+// message box of a failed connection, the information dialog), while it waits
+// for its window to appear, and while it waits for an X server to answer.
+// The wait ends at once, every window goes, the run's one message says it
+// failed, and the program exits with 128 + the signal's number instead of
+// being killed.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/process.h"
 #include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
 
@@ -64,6 +69,66 @@ TEST(TerminationWindows, TheInformationDialogJustCloses) {
   EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.report << r.err;
   EXPECT_TRUE(r.messages.empty()) << r.report;
   EXPECT_TRUE(x.WaitForNoWindow(caption, 2s));
+}
+
+// What a run asked to end before it could connect leaves: the exit code of
+// the signal, one message that says it failed, the line that says why, no log.
+void ExpectEndedByRequest(const UpdateRunResult& r, int signal) {
+  EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
+  EXPECT_EQ(r.exit_code, 128 + signal) << r.report << r.err;
+  ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
+  EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
+  EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: failed: update run: asked to end by the system"})
+      << r.err;
+  EXPECT_FALSE(FileExists(r.cwd + "/log.txt"));
+}
+
+// A window manager that holds every window back: showing the progress window
+// waits up to 3 s for it to appear. Asked to end meanwhile, the run stops
+// waiting at once.
+TEST(TerminationWindows, AWindowHeldBackStopsWaitingAtOnce) {
+  Xvfb x;
+  ASSERT_TRUE(x.started());
+  Process withhold({BinaryDir() + "/withhold_maps"}, x.Options());
+  const auto says = [&withhold](const std::string& what) {
+    const auto give_up = std::chrono::steady_clock::now() + 15s;
+    while (withhold.Stdout().find(what) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > give_up || !withhold.Running()) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
+  };
+  ASSERT_TRUE(says("ready\n")) << withhold.Stderr();
+  UpdateRun run = DefaultRun(AddressWithNothingListening());  // the run ends before it connects
+  run.display = x.display();
+
+  BackgroundUpdateRun background(run);
+  ASSERT_TRUE(says("map ")) << "the progress window was never shown: " << background.Stderr();
+  const auto asked = std::chrono::steady_clock::now();
+  background.Signal(SIGTERM);
+  UpdateRunResult r = background.Finish(30s);
+
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 1500ms) << "the 3-second wait for the window went on";
+  ExpectEndedByRequest(r, SIGTERM);
+}
+
+// An X server that takes the connection and never answers: the program waits
+// up to 10 s for it before it takes the console instead. Asked to end
+// meanwhile, it stops waiting at once, and the run still tells its host.
+TEST(TerminationWindows, ADisplayThatNeverAnswersIsGivenUpAtOnce) {
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.display().empty());
+  UpdateRun run = DefaultRun(AddressWithNothingListening());
+  run.display = silent.display();
+
+  BackgroundUpdateRun background(run);
+  ASSERT_TRUE(silent.ConnectionArrives(15s)) << "the program never opened the display: " << background.Stderr();
+  const auto asked = std::chrono::steady_clock::now();
+  background.Signal(SIGINT);
+  UpdateRunResult r = background.Finish(30s);
+
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s) << "the 10-second wait for the display went on";
+  ExpectEndedByRequest(r, SIGINT);
 }
 
 }  // namespace
