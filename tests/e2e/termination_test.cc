@@ -30,7 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kUpdateDone = 1125;
 constexpr uint32_t kFailed = 0xFFFFFFFF;
 constexpr int kFileSize = 100000;
 const std::string kOldCopy = "the copy of _MARCHE.EXE the game has now";
@@ -91,13 +90,7 @@ TEST_P(Termination, EndsTheRunAtOnceAsAFailure) {
 
   // At once, not after the program's 60-second limits.
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 20s);
-  EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
-  EXPECT_EQ(r.exit_code, 128 + c.signal) << r.report << r.err;
-  ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
-  EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
-  EXPECT_EQ(r.log, "") << "no line for an ending by request";
-  EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: failed: update run: asked to end by the system"})
-      << r.err;
+  ExpectEndedByRequest(r, c.signal);
   EXPECT_EQ(ReadFile(run.local_dir + "_MARCHE.EXE"), kOldCopy);
   EXPECT_EQ(FolderEntries(run.local_dir), std::set<std::string>{"_MARCHE.EXE"});
 }
@@ -216,14 +209,8 @@ TEST(TerminationDuringNameLookup, EndsTheRunAtOnceAsAFailure) {
   background.Signal(SIGTERM);
   UpdateRunResult r = background.Finish(20s);
 
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
-  EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
-  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.report << r.err;
-  ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
-  EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
-  EXPECT_EQ(r.log, "");
-  EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: failed: update run: asked to end by the system"})
-      << r.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s) << "the resolver's wait went on";
+  ExpectEndedByRequest(r, SIGTERM);
   EXPECT_EQ(FolderEntries(run.local_dir), std::set<std::string>{"_MARCHE.EXE"});
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/update_run.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -157,4 +159,15 @@ std::vector<std::string> DiagnosticLines(const std::string& err) {
       if (line.compare(colon + 2, std::string(outcome).size(), outcome) == 0) found.push_back(line);
   }
   return found;
+}
+
+void ExpectEndedByRequest(const UpdateRunResult& r, int signal) {
+  constexpr uint32_t kUpdateDone = 1125, kFailed = 0xFFFFFFFF;
+  EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
+  EXPECT_EQ(r.exit_code, 128 + signal) << r.report << r.err;
+  ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
+  EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
+  EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: failed: update run: asked to end by the system"})
+      << r.err;
+  EXPECT_EQ(r.log, "") << "no line for an ending by request";
 }

@@ -91,6 +91,11 @@ class BackgroundUpdateRun {
 // written as the program under test writes paths (TargetPath).
 std::vector<std::string> UpdateArguments(const UpdateRun& run);
 
+// Checks what a run asked to end by `signal` leaves: an exit with 128 + the
+// signal's number (not a death by it), exactly one message, which says the
+// run failed, the diagnostic line that names the request, and no log line.
+void ExpectEndedByRequest(const UpdateRunResult& r, int signal);
+
 // The diagnostic lines among a run's standard error `err`: those that start
 // with the program's title ("Fendorin", "Fendorin-short-timeouts"), a colon,
 // and the name of a failing way out ("no connection: ", "not found: " ...).

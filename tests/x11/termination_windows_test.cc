@@ -71,18 +71,6 @@ TEST(TerminationWindows, TheInformationDialogJustCloses) {
   EXPECT_TRUE(x.WaitForNoWindow(caption, 2s));
 }
 
-// What a run asked to end before it could connect leaves: the exit code of
-// the signal, one message that says it failed, the line that says why, no log.
-void ExpectEndedByRequest(const UpdateRunResult& r, int signal) {
-  EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
-  EXPECT_EQ(r.exit_code, 128 + signal) << r.report << r.err;
-  ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
-  EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
-  EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: failed: update run: asked to end by the system"})
-      << r.err;
-  EXPECT_FALSE(FileExists(r.cwd + "/log.txt"));
-}
-
 // A window manager that holds every window back: showing the progress window
 // waits up to 3 s for it to appear. Asked to end meanwhile, the run stops
 // waiting at once.
