@@ -9,6 +9,7 @@ packages=(
   libxfixes-dev libxext-dev libxinerama-dev fonts-dejavu-core
   python3 python3-pyftpdlib curl tzdata iproute2 util-linux procps
   xvfb xdotool x11-utils imagemagick openbox
+  groff-base man-db  # the manual page's test renders it
   clang-14 libclang-rt-14-dev
   # The Windows build: mingw-w64 (posix thread model), GoogleTest's sources,
   # Wine with Xvfb (xvfb-run needs xauth), localedef's locale sources, and
