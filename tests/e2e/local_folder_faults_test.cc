@@ -23,6 +23,7 @@
 #include "tests/support/fault_server.h"
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -62,7 +63,7 @@ class SmallFileSystem {
 
 // One run that must fail its download into `local_dir` and leave the old copy;
 // its diagnostic line names `step` and `cause` ("write", "No space left on
-// device").
+// device"), and the file as the program wrote its name.
 void ExpectCleanDownloadFailure(const std::string& local_dir, const std::string& step, const std::string& cause) {
   std::string root = MakeTempDir("ftproot");
   PutServedFile(root, "_MARCHE.EXE", kNewFile, 2000000000);  // 2033: newer than the reference date
@@ -82,7 +83,7 @@ void ExpectCleanDownloadFailure(const std::string& local_dir, const std::string&
   EXPECT_TRUE(ReadFile(local_dir + "/_MARCHE.EXE") == kOldCopy) << "the old copy changed";
   EXPECT_EQ(FolderEntries(local_dir), std::set<std::string>{"_MARCHE.EXE"});
   EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: download failed: " + step + " " +
-                                                             local_dir + "/_MARCHE.EXE: " + cause})
+                                                             TargetPath(run.local_dir) + "_MARCHE.EXE: " + cause})
       << r.err;
 }
 
@@ -90,7 +91,7 @@ TEST(LocalFolderFaults, FullFileSystemKeepsTheOldCopy) {
   SmallFileSystem fs;
   if (!fs.error().empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.error() << "): needs root";
   WriteFile(fs.dir() + "/_MARCHE.EXE", kOldCopy);
-  ExpectCleanDownloadFailure(fs.dir(), "write", "No space left on device");
+  ExpectCleanDownloadFailure(fs.dir(), "write", TargetWords("No space left on device", "Disk full."));
 }
 
 TEST(LocalFolderFaults, ReadOnlyFolderKeepsTheOldCopy) {
@@ -99,7 +100,7 @@ TEST(LocalFolderFaults, ReadOnlyFolderKeepsTheOldCopy) {
   WriteFile(fs.dir() + "/_MARCHE.EXE", kOldCopy);
   // File modes would not stop root; a read-only mount stops everyone.
   ASSERT_TRUE(fs.MakeReadOnly()) << std::strerror(errno);
-  ExpectCleanDownloadFailure(fs.dir(), "create", "Read-only file system");
+  ExpectCleanDownloadFailure(fs.dir(), "create", TargetWords("Read-only file system", "Access denied."));
 }
 
 // A server that announces 1000 bytes (in its listing and its 150 reply) and
