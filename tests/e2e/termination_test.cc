@@ -1,14 +1,13 @@
-// The real program asked to end (SIGTERM, SIGINT, SIGHUP) while it waits:
-// for the greeting, a reply, the data of a download, the log's lock. Each
-// time the run ends at once as an unexpected failure ends it: exactly one
-// completion message, -1; no log line; the game's old copy untouched and no
-// new file left beside it; and the program exits with 128 + the signal's
-// number instead of being killed by it.
+// The real program asked to end while it waits: for the greeting, a reply,
+// the data of a download, the log's lock. On Linux by a signal (SIGTERM,
+// SIGINT, SIGHUP); for a Windows build by a console control event or the end
+// of the session, after which Windows may end the process at any moment.
+// Each time the run ends at once as an unexpected failure ends it: exactly
+// one completion message, -1; no log line; the game's old copy untouched and
+// no new file left beside it; and the program ends by itself with the exit
+// code a shell shows for the request (128 + the signal's number), instead of
+// being ended by the system.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <set>
@@ -18,6 +17,8 @@
 
 #include "tests/support/fault_server.h"
 #include "tests/support/files.h"
+#include "tests/support/held_file.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -57,13 +58,14 @@ struct WaitCase {
   FaultServerOptions server;  // step: the verb's step is filled in below
   const char* verb;           // "" for the greeting
   const char* status;         // the status text shown before the wait
-  int signal;
+  EndRequest request;
 };
 
 class Termination : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(Termination, EndsTheRunAtOnceAsAFailure) {
   WaitCase c = GetParam();
+  if (!TargetHasEndRequest(c.request)) GTEST_SKIP() << "Windows build only: Linux has no " << NameOf(c.request);
   if (c.verb[0] != '\0') {
     c.server.step = StepOfFirstCommand(c.verb);
     if (c.server.step == kNoFaultServer) GTEST_SKIP() << "no fault server here: port 21 needs root";
@@ -80,13 +82,13 @@ TEST_P(Termination, EndsTheRunAtOnceAsAFailure) {
       << background.Stderr();
   ASSERT_TRUE(background.Running()) << "the run ended before it was asked to";
   const auto asked = std::chrono::steady_clock::now();
-  background.Signal(c.signal);
+  background.AskToEnd(c.request);
   UpdateRunResult r = background.Finish(60s);
 
   // At once, not after the program's 60-second limits.
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 20s);
   EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
-  EXPECT_EQ(r.exit_code, 128 + c.signal) << r.report << r.err;
+  EXPECT_EQ(r.exit_code, ExitCodeOf(c.request)) << "not ended by itself: " << r.report << r.err;
   ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
   EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
   EXPECT_EQ(r.log, "") << "no line for an ending by request";
@@ -111,11 +113,16 @@ FaultServerOptions StalledDownload() {
   return o;
 }
 
+// Linux: SIGTERM, SIGHUP, SIGINT; Windows: the end of the session for a
+// shut-down, the console closed, Ctrl-C; and two that only Windows has.
 INSTANTIATE_TEST_SUITE_P(
     Waits, Termination,
-    testing::Values(WaitCase{"greeting_sigterm", Hang(), "", "Connection to Internet...", SIGTERM},
-                    WaitCase{"listing_sighup", Hang(), "LIST", "Checking remote directory...", SIGHUP},
-                    WaitCase{"download_data_sigint", StalledDownload(), "", "Download files...", SIGINT}),
+    testing::Values(
+        WaitCase{"greeting_terminate", Hang(), "", "Connection to Internet...", EndRequest::kTerminate},
+        WaitCase{"listing_hang_up", Hang(), "LIST", "Checking remote directory...", EndRequest::kHangUp},
+        WaitCase{"download_data_interrupt", StalledDownload(), "", "Download files...", EndRequest::kInterrupt},
+        WaitCase{"listing_break", Hang(), "LIST", "Checking remote directory...", EndRequest::kBreak},
+        WaitCase{"download_data_log_off", StalledDownload(), "", "Download files...", EndRequest::kLogOff}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The line's write waits for the log's lock, which another program holds
@@ -129,19 +136,17 @@ TEST(TerminationDuringTheLogsLock, EndsTheWaitWithoutALine) {
   ASSERT_TRUE(server.process) << server.reason;
   UpdateRun run = FaultRun(server.host);
   run.cwd = MakeTempDir("cwd");
-  const int held = open((run.cwd + "/log.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  HeldFile held(run.cwd + "/log.txt");
+  ASSERT_EQ(held.error(), "");
 
   BackgroundUpdateRun background(run);
   ASSERT_TRUE(AwaitThenSettle([&] { return ReadFile(run.local_dir + "_MARCHE.EXE").size() == kFileSize; }));
   ASSERT_TRUE(background.Running()) << "the run ended while the lock was held";
-  background.Signal(SIGTERM);
+  background.AskToEnd(EndRequest::kTerminate);
   UpdateRunResult r = background.Finish(20s);
-  close(held);
 
   EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.report << r.err;
+  EXPECT_EQ(r.exit_code, ExitCodeOf(EndRequest::kTerminate)) << r.report << r.err;
   ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
   EXPECT_EQ(r.messages[0].wparam, kFailed);
   EXPECT_EQ(r.log, "");
