@@ -77,18 +77,23 @@ LRESULT CALLBACK EndOfSessionProc(HWND window, UINT message, WPARAM wparam, LPAR
   }
 }
 
-// The thread of the hidden window: creates it and serves it until the
-// process ends. Without a window (no display) the thread just ends.
-DWORD WINAPI EndOfSessionThread(void*) {
+// How long start-up waits for the hidden window at most.
+constexpr DWORD kWindowReadyWaitMs = 5000;
+
+// The thread of the hidden window: creates it, says so through `ready` (an
+// event), and serves it until the process ends. Without a window (no
+// display) the thread just ends.
+DWORD WINAPI EndOfSessionThread(void* ready) {
   WNDCLASSW c{};
   c.lpfnWndProc = EndOfSessionProc;
   c.hInstance = GetModuleHandleW(nullptr);
   c.lpszClassName = kWindowClass;
-  if (!RegisterClassW(&c)) return 1;
   // Top-level (no parent, not a message-only window: those get no end of the
   // session), never shown, and no button on the task bar.
-  const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                      c.hInstance, nullptr);
+  const HWND window = RegisterClassW(&c) ? CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0,
+                                                           nullptr, nullptr, c.hInstance, nullptr)
+                                         : nullptr;
+  SetEvent(static_cast<HANDLE>(ready));
   if (!window) return 1;
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
@@ -127,7 +132,15 @@ void InstallTerminationHandlers() {
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   // No thread (no memory left for one): the session's end then goes
   // unnoticed, which is no reason to keep the program from its run.
-  if (HANDLE thread = CreateThread(nullptr, 64 * 1024, EndOfSessionThread, nullptr,
-                                   STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr))
-    CloseHandle(thread);
+  // Start-up waits until the window is there: the session may end from the
+  // first moment on, and a process that ends while the thread is still
+  // making its window can be torn down mid-call (Wine then reports an error
+  // and changes the exit code). After a wait that gave up the event stays
+  // open: the thread may still set it.
+  const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!ready) return;
+  const HANDLE thread =
+      CreateThread(nullptr, 64 * 1024, EndOfSessionThread, ready, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (!thread || WaitForSingleObject(ready, kWindowReadyWaitMs) == WAIT_OBJECT_0) CloseHandle(ready);
+  if (thread) CloseHandle(thread);
 }
