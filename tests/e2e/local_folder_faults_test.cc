@@ -38,8 +38,12 @@ class SmallFileSystem {
  public:
   explicit SmallFileSystem(const std::string& size = "1m") : dir_(MakeTempDir("tmpfs")) {
     const std::string options = "size=" + size + ",mode=0755";
-    if (mount("fendorin-test", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
-      error_ = std::strerror(errno);
+    if (CurrentTarget() == Target::kWin32)
+      // Wine's server opens the files, and 32-bit Wine's runs in a chroot
+      // whose mounts were copied when it started (scripts/test-win32-i686.sh).
+      error_ = "32-bit Wine's server would not see a file system mounted after it started";
+    else if (mount("fendorin-test", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+      error_ = std::string(std::strerror(errno)) + ": needs root";
   }
   // Bytes in use on it now.
   long long Used() const {
@@ -89,14 +93,14 @@ void ExpectCleanDownloadFailure(const std::string& local_dir, const std::string&
 
 TEST(LocalFolderFaults, FullFileSystemKeepsTheOldCopy) {
   SmallFileSystem fs;
-  if (!fs.error().empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.error() << "): needs root";
+  if (!fs.error().empty()) GTEST_SKIP() << "no tmpfs of its own here: " << fs.error();
   WriteFile(fs.dir() + "/_MARCHE.EXE", kOldCopy);
   ExpectCleanDownloadFailure(fs.dir(), "write", TargetWords("No space left on device", "Disk full."));
 }
 
 TEST(LocalFolderFaults, ReadOnlyFolderKeepsTheOldCopy) {
   SmallFileSystem fs;
-  if (!fs.error().empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.error() << "): needs root";
+  if (!fs.error().empty()) GTEST_SKIP() << "no tmpfs of its own here: " << fs.error();
   WriteFile(fs.dir() + "/_MARCHE.EXE", kOldCopy);
   // File modes would not stop root; a read-only mount stops everyone.
   ASSERT_TRUE(fs.MakeReadOnly()) << std::strerror(errno);
@@ -108,7 +112,7 @@ TEST(LocalFolderFaults, ReadOnlyFolderKeepsTheOldCopy) {
 // 50 MiB file system never holds more than a page of it, and fails.
 TEST(LocalFolderFaults, FloodNeverFillsTheFileSystem) {
   SmallFileSystem fs("50m");
-  if (!fs.error().empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.error() << "): needs root";
+  if (!fs.error().empty()) GTEST_SKIP() << "no tmpfs of its own here: " << fs.error();
   TestServer server = StartFakeServer("flood", {"--size", "1000", "--flood", std::to_string(200 << 20)});
   if (!server.process && server.skip) GTEST_SKIP() << server.reason;
   ASSERT_TRUE(server.process) << server.reason;
