@@ -12,14 +12,14 @@
 //       with the event (EVENT: ctrl-c, ctrl-break, close, logoff, shutdown).
 //       After close, logoff and shutdown the system ends the process once its
 //       handlers have returned; so does this, with STATUS_CONTROL_C_EXIT as
-//       the exit code, when the process has not ended by itself.
+//       the exit code, when the process has not ended by itself within 2 s.
 //   wintest end-session PID [logoff]
 //       ends the session for process PID the way the system does:
 //       WM_QUERYENDSESSION to each of its top-level windows, then
 //       WM_ENDSESSION (TRUE when all agreed), lParam ENDSESSION_LOGOFF with
 //       "logoff", else 0 (shut-down); then, as Windows may and Wine's
-//       wineboot does, ends the process at once with exit code 0 when it has
-//       not ended by itself.
+//       wineboot does, ends the process with exit code 0 when it has
+//       not ended by itself within 2 s.
 // Prints what it did on standard output. Exit code 0 when it was done, 1
 // when it could not be (no such process, no window, no file), 2 on bad usage.
 #include <windows.h>
@@ -58,9 +58,15 @@ HANDLE OpenTarget(DWORD pid) {
                      FALSE, pid);
 }
 
-// Ends `process` with `code` unless it has ended by itself; says which.
+// How long a process that is ending by itself may take from its handler's
+// end to its own: ExitProcess ends the other threads (the handler's among
+// them) before the process itself ends.
+constexpr DWORD kOwnEndMs = 2000;
+
+// Ends `process` with `code` unless it ends by itself within kOwnEndMs; says
+// which.
 void EndUnlessEnded(HANDLE process, UINT code) {
-  if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process, kOwnEndMs) == WAIT_OBJECT_0) {
     DWORD own = 0;
     GetExitCodeProcess(process, &own);
     std::printf("the process ended by itself with %lu\n", own);
