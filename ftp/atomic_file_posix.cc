@@ -23,9 +23,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <string_view>
 
 #include "ftp/atomic_file.h"
+#include "ftp/part_file_name.h"
 
 struct AtomicFile::Native {
   std::string path;
@@ -34,8 +34,6 @@ struct AtomicFile::Native {
 };
 
 namespace {
-
-constexpr std::string_view kTempMark = ".part-";
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -53,28 +51,8 @@ std::string FileNameOf(const std::string& path) {
 std::string TempNameFor(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  return path + std::string(kTempMark) + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-         std::to_string(static_cast<unsigned long long>(ticks) % 1000000007ULL);
-}
-
-// Whether `entry` is a name TempNameFor gives for a path whose file name is
-// `file_name`: that name, ".part-", then three runs of digits joined by "-".
-bool IsTempNameOf(std::string_view entry, std::string_view file_name) {
-  if (!entry.starts_with(file_name)) return false;
-  entry.remove_prefix(file_name.size());
-  if (!entry.starts_with(kTempMark)) return false;
-  entry.remove_prefix(kTempMark.size());
-  for (int run = 0; run < 3; ++run) {
-    if (run > 0) {
-      if (!entry.starts_with('-')) return false;
-      entry.remove_prefix(1);
-    }
-    size_t digits = 0;
-    while (digits < entry.size() && entry[digits] >= '0' && entry[digits] <= '9') ++digits;
-    if (digits == 0) return false;
-    entry.remove_prefix(digits);
-  }
-  return entry.empty();
+  return path + PartFileSuffix(static_cast<unsigned long long>(getpid()), counter++,
+                               static_cast<unsigned long long>(ticks) % 1000000007ULL);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -102,7 +80,7 @@ void RemoveLeftovers(const std::string& path) {
   DIR* folder = ::opendir(FolderOf(path).c_str());
   if (!folder) return;  // Open fails on its own when the folder cannot take a file
   while (const dirent* entry = ::readdir(folder))
-    if (IsTempNameOf(entry->d_name, file_name)) RemoveIfUnheld(::dirfd(folder), entry->d_name);
+    if (IsPartFileNameOf(entry->d_name, file_name)) RemoveIfUnheld(::dirfd(folder), entry->d_name);
   ::closedir(folder);
 }
 

@@ -5,8 +5,13 @@
 // of the POSIX backend, sockets that child processes do not inherit.
 // How it waits: connects with select() on the write and except sets, since
 // WSAPoll before Windows 10 2004 never reports a refused connect (at most
-// FD_SETSIZE, 64, attempts at once); every other wait with WSAPoll. Winsock raises no signal for a peer gone away: a write
-// to it fails, which is all socket.h wants.
+// FD_SETSIZE, 64, attempts at once); every other wait with WSAPoll. Each wait
+// runs in slices of at most 50 ms: between them it looks for a termination
+// request (platform/termination.h) and lets the program's windows paint and
+// answer the system (ServeWindowsDuringWait), so that a long wait neither
+// outlives a request to end nor makes the windows look hung. Winsock raises
+// no signal for a peer gone away: a write to it fails, which is all socket.h
+// wants.
 // Leaves out: WSACleanup. Winsock is started once, before the first socket,
 // and stays until the process ends with its sockets.
 #include <winsock2.h>
@@ -22,6 +27,8 @@
 #include "ftp/socket.h"
 #include "ftp/socket_error.h"
 #include "platform/system_file.h"
+#include "platform/termination.h"
+#include "platform/window_system.h"
 
 struct Socket::Native {
   SOCKET s;
@@ -43,10 +50,29 @@ void StartWinsock() {
   if (!started) ThrowSocketError(SocketError::kInternal);
 }
 
-int WaitMs(std::chrono::milliseconds timeout) {
-  const auto ms = timeout.count();
-  if (ms < 0) return 0;
-  return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+// The longest one slice of a wait lasts.
+constexpr std::chrono::milliseconds kWaitSlice{50};
+
+// Waits until `wait_slice(ms)`, one bounded wait of the system's that must
+// not last longer than `ms` milliseconds, reports readiness, or until
+// `timeout` has passed: true when ready. Between slices it throws
+// TerminationException once termination is requested (also before the first
+// slice and after the last) and serves the windows.
+template <typename WaitSlice>
+bool WaitInSlices(std::chrono::milliseconds timeout, WaitSlice wait_slice) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    ThrowIfTerminationRequested();
+    ServeWindowsDuringWait();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto slice = std::clamp(left, std::chrono::milliseconds(0), kWaitSlice);
+    const bool ready = wait_slice(static_cast<int>(slice.count()));
+    if (ready || left <= slice) {
+      ThrowIfTerminationRequested();
+      return ready;
+    }
+  }
 }
 
 SocketError ErrorOf(int wsa_error) {
@@ -82,10 +108,12 @@ SOCKET NewSocket(int family) {
 // `timeout`; an error or a hang-up on it counts as ready, so that the call
 // that follows reports it.
 bool WaitFor(SOCKET s, SHORT events, std::chrono::milliseconds timeout) {
-  WSAPOLLFD p{s, events, 0};
-  const int r = WSAPoll(&p, 1, WaitMs(timeout));
-  if (r == SOCKET_ERROR) ThrowSocketError(SocketError::kInternal);
-  return r > 0;
+  return WaitInSlices(timeout, [&](int ms) {
+    WSAPOLLFD p{s, events, 0};
+    const int r = WSAPoll(&p, 1, ms);
+    if (r == SOCKET_ERROR) ThrowSocketError(SocketError::kInternal);
+    return r > 0;
+  });
 }
 
 using AddressCall = int(WSAAPI*)(SOCKET, sockaddr*, int*);
@@ -149,24 +177,30 @@ void Socket::CheckConnected() const {
 }
 
 int WaitConnectEnded(const std::vector<Socket>& attempts, std::chrono::milliseconds timeout) {
-  fd_set writable, failed;
-  FD_ZERO(&writable);
-  FD_ZERO(&failed);
   const size_t n = std::min<size_t>(attempts.size(), FD_SETSIZE);
-  for (size_t i = 0; i < n; ++i) {
-    FD_SET(attempts[i].native_->s, &writable);
-    FD_SET(attempts[i].native_->s, &failed);
-  }
-  const int ms = WaitMs(timeout);
-  timeval limit{ms / 1000, (ms % 1000) * 1000};
-  const int r = ::select(0, nullptr, &writable, &failed, &limit);
-  if (r == SOCKET_ERROR) ThrowSocketError(SocketError::kInternal);
-  for (size_t i = 0; r > 0 && i < n; ++i) {
-    Socket::Native& native = *attempts[i].native_;
-    if (FD_ISSET(native.s, &failed)) native.connect_failed = true;
-    if (native.connect_failed || FD_ISSET(native.s, &writable)) return static_cast<int>(i);
-  }
-  return -1;
+  int ended = -1;
+  WaitInSlices(timeout, [&](int ms) {
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    for (size_t i = 0; i < n; ++i) {
+      FD_SET(attempts[i].native_->s, &writable);
+      FD_SET(attempts[i].native_->s, &failed);
+    }
+    timeval limit{ms / 1000, (ms % 1000) * 1000};
+    const int r = ::select(0, nullptr, &writable, &failed, &limit);
+    if (r == SOCKET_ERROR) ThrowSocketError(SocketError::kInternal);
+    for (size_t i = 0; r > 0 && i < n; ++i) {
+      Socket::Native& native = *attempts[i].native_;
+      if (FD_ISSET(native.s, &failed)) native.connect_failed = true;
+      if (native.connect_failed || FD_ISSET(native.s, &writable)) {
+        ended = static_cast<int>(i);
+        return true;
+      }
+    }
+    return false;
+  });
+  return ended;
 }
 
 Socket Socket::Listen(const SocketAddress& host) {
@@ -256,9 +290,13 @@ bool Socket::WaitReadable(std::chrono::milliseconds timeout) const {
 }
 
 int WaitReadable(const Socket& a, const Socket& b, std::chrono::milliseconds timeout) {
-  WSAPOLLFD p[2] = {{a.native_->s, POLLRDNORM, 0}, {b.native_->s, POLLRDNORM, 0}};
-  const int r = WSAPoll(p, 2, WaitMs(timeout));
-  if (r == SOCKET_ERROR) ThrowSocketError(SocketError::kInternal);
-  if (r == 0) return -1;
-  return p[0].revents ? 0 : 1;
+  int which = -1;
+  WaitInSlices(timeout, [&](int ms) {
+    WSAPOLLFD p[2] = {{a.native_->s, POLLRDNORM, 0}, {b.native_->s, POLLRDNORM, 0}};
+    const int r = WSAPoll(p, 2, ms);
+    if (r == SOCKET_ERROR) ThrowSocketError(SocketError::kInternal);
+    if (r > 0) which = p[0].revents ? 0 : 1;
+    return r > 0;
+  });
+  return which;
 }

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/termination.h"
+#include "platform/window_system.h"
 
 namespace {
 
@@ -10,7 +11,8 @@ constexpr std::chrono::milliseconds kLockPoll{10};
 
 // Takes the exclusive lock, polling until `wait` has passed. Nothing once it
 // is taken; otherwise the last refusal. A termination request ends the wait
-// with TerminationException within one poll.
+// with TerminationException within one poll; the windows are served between
+// polls, since the wait may last seconds.
 std::optional<FileError> LockWithin(SystemFile& file, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
@@ -18,6 +20,7 @@ std::optional<FileError> LockWithin(SystemFile& file, std::chrono::milliseconds 
     std::optional<FileError> refused = file.TryLock();
     if (!refused || refused->cause != CFileException::sharingViolation) return refused;
     if (std::chrono::steady_clock::now() >= deadline) return refused;
+    ServeWindowsDuringWait();
     std::this_thread::sleep_for(kLockPoll);
   }
 }

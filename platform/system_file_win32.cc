@@ -6,7 +6,11 @@
 // every write lands at the end of the file whatever another writer did; the
 // exclusive lock with LockFileEx over the whole range, failing at once
 // (another holder's lock is a sharingViolation), given back with
-// UnlockFileEx; GetLastError numbers and their FormatMessage texts.
+// UnlockFileEx; GetLastError numbers and their FormatMessage texts. A
+// regular file only, when asked: a disk file (GetFileType), not a folder,
+// never a pipe or a device ("NUL", "CON", "\\.\pipe\x"; a Unix FIFO
+// under Wine is a pipe). Opening those never waits, so the check follows the
+// open.
 // Leaves out: nothing of system_file.h. Locks are per handle: two opens in
 // one process exclude each other as two processes do.
 #include <windows.h>
@@ -40,6 +44,15 @@ DWORD Access(const SystemFile::OpenMode& mode) {
   DWORD access = mode.append ? (FILE_GENERIC_WRITE & ~FILE_WRITE_DATA) | FILE_READ_DATA : GENERIC_WRITE;
   if (mode.read) access |= GENERIC_READ;
   return access;
+}
+
+// A file on a disk, not a folder: a pipe or a character device is another
+// type, and a whole disk or volume opened by its device name has no file
+// information.
+bool IsRegularFile(HANDLE h) {
+  if (GetFileType(h) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileInformationByHandle(h, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
@@ -107,6 +120,10 @@ std::optional<FileError> SystemFile::Open(const char* name, const OpenMode& mode
   HANDLE h = CreateFileW(wide.c_str(), Access(mode), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FromLastError();
+  if (mode.regular_only && !IsRegularFile(h)) {
+    CloseHandle(h);
+    return FileError{FileCause::accessDenied, ERROR_ACCESS_DENIED};
+  }
   impl_ = std::make_unique<Impl>(Impl{h});
   return std::nullopt;
 }

@@ -69,4 +69,30 @@ TEST(SystemFileWin32, ErrorNumbersGiveCausesAndTexts) {
   EXPECT_NE(text.back(), '\r');
 }
 
+// Asked for a regular file only, the open refuses a named pipe (whose
+// writes would wait for its reader), a device and a folder, without waiting,
+// and takes a file.
+TEST(SystemFileWin32, OnlyADiskFileIsARegularFile) {
+  const std::string dir = MakeTempDir("system_file");
+  const std::string pipe_name = "\\\\.\\pipe\\fendorin-log-" + std::to_string(GetCurrentProcessId());
+  HANDLE pipe = CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  constexpr SystemFile::OpenMode kRegularAppend{.create = true, .append = true, .regular_only = true};
+  for (const std::string& name : {pipe_name, std::string("NUL"), dir + "\\NUL", dir}) {
+    SystemFile file;
+    const std::optional<FileError> refused = file.Open(name.c_str(), kRegularAppend);
+    ASSERT_TRUE(refused) << name;
+    EXPECT_FALSE(file.IsOpen()) << name;
+    if (name != dir) {
+      EXPECT_EQ(refused->cause, FileCause::accessDenied) << name;
+    }
+  }
+  CloseHandle(pipe);
+  SystemFile file;
+  EXPECT_FALSE(file.Open((dir + "\\log.txt").c_str(), kRegularAppend));
+  EXPECT_FALSE(file.Write("line\r\n"));
+  EXPECT_FALSE(file.Close());
+  EXPECT_EQ(ReadFile(dir + "\\log.txt"), "line\r\n");
+}
+
 }  // namespace

@@ -25,6 +25,10 @@ class WindowBackend {
                              WindowPeer* owner) = 0;
   virtual WindowPeer* ActiveWindow() = 0;
   virtual void SetWaitCursor(bool on) = 0;
+  // Handles what the system needs from the windows while the thread waits
+  // (see ServeWindowsDuringWait in platform/window_system.h). Backends whose
+  // windows need nothing meanwhile keep this default.
+  virtual void ServeWindowsDuringWait() {}
 };
 
 // Opens the display backend of this build, or null when no display can be

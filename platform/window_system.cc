@@ -48,3 +48,7 @@ void RunMessageBox(std::string_view caption, std::string_view text, WindowPeer* 
 WindowPeer* ActiveWindowPeer() { return Backend().ActiveWindow(); }
 
 void ShowWaitCursorOnWindows(bool on) { Backend().SetWaitCursor(on); }
+
+void ServeWindowsDuringWait() {
+  if (HaveDisplay()) g_display->ServeWindowsDuringWait();
+}

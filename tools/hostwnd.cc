@@ -2,7 +2,7 @@
 // window, runs one command with the window's handle in its arguments, and
 // reports what the command posted to the window.
 //
-//   hostwnd [--timeout SECONDS] [--raw] [--output FILE] [--expect-one] -- COMMAND ARGS...
+//   hostwnd [--timeout SECONDS] [--raw] [--output FILE] [--pid-file FILE] [--expect-one] -- COMMAND ARGS...
 //
 // Every "%HWND%" inside an argument becomes the handle as four uppercase hex
 // digits (0A3C), ready for "/w:%HWND%". The command inherits standard input,
@@ -20,7 +20,9 @@
 // wParam is the 32 bits that a host reads: -1 posted by a 64-bit updater and
 // 0xFFFFFFFF by a 32-bit one both read 4294967295.
 // --output FILE writes that report to FILE instead of stdout, so it cannot mix
-// with the command's own output.
+// with the command's own output. --pid-file FILE writes the command's process
+// id in decimal to FILE as soon as the command has started, for a test that
+// must act on the command itself while it runs.
 //
 // Exit code: the command's exit code; 128 + N when signal N ended it; 124 when
 // --timeout expired (the command is then killed); 127 when it could not be
@@ -65,6 +67,20 @@ CommandEnd RunCommand(HostedCommand& command, HostWindow& window, double timeout
   return *end;
 }
 
+// Writes `pid` to `path` whole: under a temporary name first, so that a
+// reader never sees a part of it. A failure is said and changes nothing else.
+void WritePidFile(const std::string& path, unsigned long pid) {
+  const std::string part = path + ".part";
+  std::string error;
+  bool written = false;
+  if (FILE* f = OpenReportFile(part, &error)) {
+    written = std::fprintf(f, "%lu\n", pid) > 0;
+    written = std::fclose(f) == 0 && written;
+  }
+  if (!written || std::rename(part.c_str(), path.c_str()) != 0)
+    std::fprintf(stderr, "hostwnd: cannot write %s\n", path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,9 +107,10 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> received;
   CommandEnd end{CommandEnd::kExited, kHostwndExitNotStarted};
-  if (std::unique_ptr<HostedCommand> command = HostedCommand::Start(args, &error))
+  if (std::unique_ptr<HostedCommand> command = HostedCommand::Start(args, &error)) {
+    if (!options->pid_file.empty()) WritePidFile(options->pid_file, command->ProcessId());
     end = RunCommand(*command, *window, options->timeout_seconds, &received);
-  else
+  } else
     std::fprintf(stderr, "hostwnd: %s\n", error.c_str());
 
   const std::string text = FormatReport(*options, window->handle(), end, received);

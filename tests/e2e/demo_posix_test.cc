@@ -8,6 +8,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/target.h"
 
 namespace {
 
@@ -18,7 +19,10 @@ RunResult RunDemo(const std::string& folder) {
   return RunProcess({SourceDir() + "/tools/demo.sh"}, options, std::chrono::seconds(120));
 }
 
+constexpr char kLinuxDemo[] = "the demo runs this Linux build's programs with its POSIX window station";
+
 TEST(Demo, KeepsItsFolderAndTheNextRunStartsItAfresh) {
+  FENDORIN_LINUX_ONLY(kLinuxDemo);
   if (geteuid() != 0 && RunProcess({"unshare", "-rn", "true"}).exit_code != 0)
     GTEST_SKIP() << "not root, and no user namespace for the demo's private network";
   const std::string folder = MakeTempDir("demo") + "/demo";
@@ -35,6 +39,7 @@ TEST(Demo, KeepsItsFolderAndTheNextRunStartsItAfresh) {
 
 // A folder the demo did not make is never removed.
 TEST(Demo, LeavesAForeignFolderAlone) {
+  FENDORIN_LINUX_ONLY(kLinuxDemo);
   const std::string folder = MakeTempDir("not-a-demo");
   WriteFile(folder + "/notes.txt", "mine");
   RunResult r = RunDemo(folder);

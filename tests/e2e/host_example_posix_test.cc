@@ -8,6 +8,7 @@
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
 #include "tests/support/process.h"
+#include "tests/support/target.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ struct OutcomeCase {
 class HostExampleRun : public testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(HostExampleRun, PrintsTheOutcome) {
+  FENDORIN_LINUX_ONLY("the README's Python host receives through the POSIX window station; "
+                      "a Windows host is a window (hostwnd.exe)");
   const OutcomeCase& c = GetParam();
   FtpServerOptions o = NamedAccount();
   PutServedFile(o.root, "_MARCHE.EXE", "MZ new copy", 1000000000);  // 9 September 2001

@@ -23,6 +23,7 @@
 #include "tests/support/fault_server.h"
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -37,8 +38,12 @@ class SmallFileSystem {
  public:
   explicit SmallFileSystem(const std::string& size = "1m") : dir_(MakeTempDir("tmpfs")) {
     const std::string options = "size=" + size + ",mode=0755";
-    if (mount("fendorin-test", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
-      error_ = std::strerror(errno);
+    if (CurrentTarget() == Target::kWin32)
+      // Wine's server opens the files, and 32-bit Wine's runs in a chroot
+      // whose mounts were copied when it started (scripts/test-win32-i686.sh).
+      error_ = "32-bit Wine's server would not see a file system mounted after it started";
+    else if (mount("fendorin-test", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+      error_ = std::string(std::strerror(errno)) + ": needs root";
   }
   // Bytes in use on it now.
   long long Used() const {
@@ -62,7 +67,7 @@ class SmallFileSystem {
 
 // One run that must fail its download into `local_dir` and leave the old copy;
 // its diagnostic line names `step` and `cause` ("write", "No space left on
-// device").
+// device"), and the file as the program wrote its name.
 void ExpectCleanDownloadFailure(const std::string& local_dir, const std::string& step, const std::string& cause) {
   std::string root = MakeTempDir("ftproot");
   PutServedFile(root, "_MARCHE.EXE", kNewFile, 2000000000);  // 2033: newer than the reference date
@@ -82,24 +87,24 @@ void ExpectCleanDownloadFailure(const std::string& local_dir, const std::string&
   EXPECT_TRUE(ReadFile(local_dir + "/_MARCHE.EXE") == kOldCopy) << "the old copy changed";
   EXPECT_EQ(FolderEntries(local_dir), std::set<std::string>{"_MARCHE.EXE"});
   EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: download failed: " + step + " " +
-                                                             local_dir + "/_MARCHE.EXE: " + cause})
+                                                             TargetPath(run.local_dir) + "_MARCHE.EXE: " + cause})
       << r.err;
 }
 
 TEST(LocalFolderFaults, FullFileSystemKeepsTheOldCopy) {
   SmallFileSystem fs;
-  if (!fs.error().empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.error() << "): needs root";
+  if (!fs.error().empty()) GTEST_SKIP() << "no tmpfs of its own here: " << fs.error();
   WriteFile(fs.dir() + "/_MARCHE.EXE", kOldCopy);
-  ExpectCleanDownloadFailure(fs.dir(), "write", "No space left on device");
+  ExpectCleanDownloadFailure(fs.dir(), "write", TargetWords("No space left on device", "Disk full."));
 }
 
 TEST(LocalFolderFaults, ReadOnlyFolderKeepsTheOldCopy) {
   SmallFileSystem fs;
-  if (!fs.error().empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.error() << "): needs root";
+  if (!fs.error().empty()) GTEST_SKIP() << "no tmpfs of its own here: " << fs.error();
   WriteFile(fs.dir() + "/_MARCHE.EXE", kOldCopy);
   // File modes would not stop root; a read-only mount stops everyone.
   ASSERT_TRUE(fs.MakeReadOnly()) << std::strerror(errno);
-  ExpectCleanDownloadFailure(fs.dir(), "create", "Read-only file system");
+  ExpectCleanDownloadFailure(fs.dir(), "create", TargetWords("Read-only file system", "Access denied."));
 }
 
 // A server that announces 1000 bytes (in its listing and its 150 reply) and
@@ -107,7 +112,7 @@ TEST(LocalFolderFaults, ReadOnlyFolderKeepsTheOldCopy) {
 // 50 MiB file system never holds more than a page of it, and fails.
 TEST(LocalFolderFaults, FloodNeverFillsTheFileSystem) {
   SmallFileSystem fs("50m");
-  if (!fs.error().empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.error() << "): needs root";
+  if (!fs.error().empty()) GTEST_SKIP() << "no tmpfs of its own here: " << fs.error();
   TestServer server = StartFakeServer("flood", {"--size", "1000", "--flood", std::to_string(200 << 20)});
   if (!server.process && server.skip) GTEST_SKIP() << server.reason;
   ASSERT_TRUE(server.process) << server.reason;

@@ -9,6 +9,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
 
@@ -39,6 +40,7 @@ TEST_P(LowMemory, StartUpReachesTheRunAndTheRunItsOneMessage) {
   GTEST_SKIP() << "the sanitizer build cannot start under a limit of a few MB: "
                   "its shadow memory alone takes terabytes of address space";
 #endif
+  FENDORIN_LINUX_ONLY("ulimit -v limits the Linux program; Wine itself cannot start under a few MB");
   const LimitCase& c = GetParam();
   std::optional<Xvfb> x;
   if (c.display) {

@@ -1,17 +1,18 @@
 // The game's copy of _MARCHE.EXE as a download replaces it: the new copy
-// keeps the old one's mode, and what killed runs left beside it goes, unless
-// a live run still holds it. The real program against a real FTP server.
+// keeps the old one's mode (Linux) or attributes (Windows), and what killed
+// runs left beside it goes, unless a live run still holds it. The real
+// program against a real FTP server.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <set>
 #include <string>
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/held_file.h"
+#include "tests/support/process.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -45,6 +46,7 @@ class ReplacedFile : public testing::Test {
 
 // An executable copy stays executable (on a Linux host the game runs it).
 TEST_F(ReplacedFile, KeepsTheOldCopysMode) {
+  FENDORIN_LINUX_ONLY("the permission bits of a POSIX file: Windows keeps attributes and security");
   for (mode_t mode : {0755, 0700, 0640}) {
     ASSERT_EQ(chmod((game_ + "_MARCHE.EXE").c_str(), mode), 0);
     Download();
@@ -54,16 +56,32 @@ TEST_F(ReplacedFile, KeepsTheOldCopysMode) {
   }
 }
 
+// A hidden copy stays hidden, as Windows' ReplaceFileW keeps the replaced
+// file's attributes (Wine's does not: the program gives them itself).
+TEST_F(ReplacedFile, KeepsTheOldCopysAttributes) {
+  FENDORIN_WINDOWS_ONLY("the attributes of a Windows file: Linux keeps the mode");
+  const std::string copy = TargetPath(game_ + "_MARCHE.EXE");
+  auto attrib = [](const std::vector<std::string>& args) {
+    return RunProcess(TargetCommand("attrib", args), {}, std::chrono::seconds(30));
+  };
+  ASSERT_EQ(attrib({"+h", copy}).exit_code, 0);
+  const std::string before = attrib({copy}).out;
+  if (before.find('H') == std::string::npos || before.find('H') > before.find(':'))
+    GTEST_SKIP() << "this file system keeps no hidden attribute for Wine: " << before;
+  Download();
+  const std::string after = attrib({copy}).out;
+  EXPECT_EQ(after, before);
+}
+
 // Beside the copy: one new file of a run killed long ago, one that a live
-// run holds (its lock, as the writer keeps it), and names that only look
-// like such files. The download clears away only the first.
+// run holds (as the writer keeps it), and names that only look like such
+// files. The download clears away only the first.
 TEST_F(ReplacedFile, ClearsAwayOnlyWhatKilledRunsLeft) {
   WriteFile(game_ + "_MARCHE.EXE.part-4242-0-77", "a killed run's bytes");
   const std::string held = "_MARCHE.EXE.part-4243-1-78";
   WriteFile(game_ + held, "a live run's bytes");
-  const int holder = open((game_ + held).c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  HeldFile holder(game_ + held);
+  ASSERT_EQ(holder.error(), "");
   const std::set<std::string> look_alikes = {"_MARCHE.EXE.part-1", "savegame.dat.part-1-2-3",
                                              "_MARCHE.EXE.bak-1-2-3", "old_MARCHE.EXE.part-1-2-3"};
   for (const std::string& name : look_alikes) WriteFile(game_ + name, "the player's own");
@@ -73,7 +91,6 @@ TEST_F(ReplacedFile, ClearsAwayOnlyWhatKilledRunsLeft) {
   expected.insert({"_MARCHE.EXE", held});
   EXPECT_EQ(FolderEntries(game_), expected);
   EXPECT_EQ(ReadFile(game_ + held), "a live run's bytes");
-  close(holder);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -23,6 +24,8 @@ struct ClosedCase {
 class ClosedStandardDescriptors : public testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ClosedStandardDescriptors, TheRunIsTheSame) {
+  FENDORIN_LINUX_ONLY("descriptors 0 to 2 are POSIX's: a Windows program's sockets and files never "
+                      "take the place of a standard handle");
   FtpServerOptions o = NamedAccount();
   o.log_commands = true;
   PutServedFile(o.root, "_MARCHE.EXE", kPayload, 2000000000);

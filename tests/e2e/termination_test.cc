@@ -1,16 +1,16 @@
-// The real program asked to end (SIGTERM, SIGINT, SIGHUP) while it waits:
-// for the greeting, a reply, the data of a download, the log's lock. Each
-// time the run ends at once as an unexpected failure ends it: exactly one
-// completion message, -1; no log line; the game's old copy untouched and no
-// new file left beside it; and the program exits with 128 + the signal's
-// number instead of being killed by it.
+// The real program asked to end while it waits: for the greeting, a reply,
+// the data of a download, the log's lock. On Linux by a signal (SIGTERM,
+// SIGINT, SIGHUP); for a Windows build by a console control event or the end
+// of the session, after which Windows may end the process at any moment.
+// Each time the run ends at once as an unexpected failure ends it: exactly
+// one completion message, -1; no log line; the game's old copy untouched and
+// no new file left beside it; and the program ends by itself with the exit
+// code a shell shows for the request (128 + the signal's number), instead of
+// being ended by the system.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +23,7 @@
 
 #include "tests/support/fault_server.h"
 #include "tests/support/files.h"
+#include "tests/support/held_file.h"
 #include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
@@ -62,13 +63,14 @@ struct WaitCase {
   FaultServerOptions server;  // step: the verb's step is filled in below
   const char* verb;           // "" for the greeting
   const char* status;         // the status text shown before the wait
-  int signal;
+  EndRequest request;
 };
 
 class Termination : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(Termination, EndsTheRunAtOnceAsAFailure) {
   WaitCase c = GetParam();
+  if (!TargetHasEndRequest(c.request)) GTEST_SKIP() << "Windows build only: Linux has no " << NameOf(c.request);
   if (c.verb[0] != '\0') {
     c.server.step = StepOfFirstCommand(c.verb);
     if (c.server.step == kNoFaultServer) GTEST_SKIP() << "no fault server here: port 21 needs root";
@@ -85,12 +87,12 @@ TEST_P(Termination, EndsTheRunAtOnceAsAFailure) {
       << background.Stderr();
   ASSERT_TRUE(background.Running()) << "the run ended before it was asked to";
   const auto asked = std::chrono::steady_clock::now();
-  background.Signal(c.signal);
+  background.AskToEnd(c.request);
   UpdateRunResult r = background.Finish(60s);
 
   // At once, not after the program's 60-second limits.
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 20s);
-  ExpectEndedByRequest(r, c.signal);
+  ExpectEndedByRequest(r, ExitCodeOf(c.request));
   EXPECT_EQ(ReadFile(run.local_dir + "_MARCHE.EXE"), kOldCopy);
   EXPECT_EQ(FolderEntries(run.local_dir), std::set<std::string>{"_MARCHE.EXE"});
 }
@@ -110,11 +112,16 @@ FaultServerOptions StalledDownload() {
   return o;
 }
 
+// Linux: SIGTERM, SIGHUP, SIGINT; Windows: the end of the session for a
+// shut-down, the console closed, Ctrl-C; and two that only Windows has.
 INSTANTIATE_TEST_SUITE_P(
     Waits, Termination,
-    testing::Values(WaitCase{"greeting_sigterm", Hang(), "", "Connection to Internet...", SIGTERM},
-                    WaitCase{"listing_sighup", Hang(), "LIST", "Checking remote directory...", SIGHUP},
-                    WaitCase{"download_data_sigint", StalledDownload(), "", "Download files...", SIGINT}),
+    testing::Values(
+        WaitCase{"greeting_terminate", Hang(), "", "Connection to Internet...", EndRequest::kTerminate},
+        WaitCase{"listing_hang_up", Hang(), "LIST", "Checking remote directory...", EndRequest::kHangUp},
+        WaitCase{"download_data_interrupt", StalledDownload(), "", "Download files...", EndRequest::kInterrupt},
+        WaitCase{"listing_break", Hang(), "LIST", "Checking remote directory...", EndRequest::kBreak},
+        WaitCase{"download_data_log_off", StalledDownload(), "", "Download files...", EndRequest::kLogOff}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The line's write waits for the log's lock, which another program holds
@@ -128,19 +135,17 @@ TEST(TerminationDuringTheLogsLock, EndsTheWaitWithoutALine) {
   ASSERT_TRUE(server.process) << server.reason;
   UpdateRun run = FaultRun(server.host);
   run.cwd = MakeTempDir("cwd");
-  const int held = open((run.cwd + "/log.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  HeldFile held(run.cwd + "/log.txt");
+  ASSERT_EQ(held.error(), "");
 
   BackgroundUpdateRun background(run);
   ASSERT_TRUE(AwaitThenSettle([&] { return ReadFile(run.local_dir + "_MARCHE.EXE").size() == kFileSize; }));
   ASSERT_TRUE(background.Running()) << "the run ended while the lock was held";
-  background.Signal(SIGTERM);
+  background.AskToEnd(EndRequest::kTerminate);
   UpdateRunResult r = background.Finish(20s);
-  close(held);
 
   EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.report << r.err;
+  EXPECT_EQ(r.exit_code, ExitCodeOf(EndRequest::kTerminate)) << r.report << r.err;
   ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
   EXPECT_EQ(r.messages[0].wparam, kFailed);
   EXPECT_EQ(r.log, "");
@@ -206,11 +211,11 @@ TEST(TerminationDuringNameLookup, EndsTheRunAtOnceAsAFailure) {
   ASSERT_TRUE(dns.QueryArrives(30s)) << "the program never asked the DNS server: " << background.Stderr();
   ASSERT_TRUE(background.Running()) << "the run ended before it was asked to";
   const auto asked = std::chrono::steady_clock::now();
-  background.Signal(SIGTERM);
+  background.AskToEnd(EndRequest::kTerminate);
   UpdateRunResult r = background.Finish(20s);
 
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s) << "the resolver's wait went on";
-  ExpectEndedByRequest(r, SIGTERM);
+  ExpectEndedByRequest(r, ExitCodeOf(EndRequest::kTerminate));
   EXPECT_EQ(FolderEntries(run.local_dir), std::set<std::string>{"_MARCHE.EXE"});
 }
 

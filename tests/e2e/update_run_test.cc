@@ -289,7 +289,8 @@ TEST_F(UpdateRunTest, RefusedLoginShowsTheServersTextAndLogsNothing) {
   EXPECT_FALSE(FileExists(r.cwd + "/log.txt"));
 }
 
-// The box after a failed connection says why in the player's language.
+// The box after a failed connection says why in the player's language (in
+// code page 1252 from the Windows build, as all its texts).
 TEST_F(UpdateRunTest, UnreachableServerAndHttpUrlFailTheConnection) {
   FENDORIN_START_FTP_SERVER(server, Account(root_));
   struct {
@@ -320,7 +321,8 @@ TEST_F(UpdateRunTest, UnreachableServerAndHttpUrlFailTheConnection) {
       UpdateRunResult r = RunUpdateProgram(run);
       ExpectOneMessage(r, kFailed);
       EXPECT_FALSE(FileExists(r.cwd + "/log.txt")) << c.address;
-      EXPECT_NE(r.err.find(c.box), std::string::npos) << l.lang << " " << c.address << ": " << r.err;
+      EXPECT_NE(r.err.find(TargetCharacters(c.box)), std::string::npos)
+          << l.lang << " " << c.address << ": " << r.err;
     }
   }
   // The http server itself was never asked.

@@ -69,3 +69,28 @@ std::string TargetText(std::string output) {
     if (!(output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n')) text += output[i];
   return text;
 }
+
+std::string TargetCharacters(const std::string& utf8) {
+  if (!TargetIsWindows()) return utf8;
+  // Code page 1252 holds U+00A0 to U+00FF at the same numbers, which is all a
+  // text of ours needs beyond ASCII (à, è, ö, ü ...): two-byte UTF-8 only.
+  std::string text;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+      continue;
+    }
+    const unsigned char next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+    const unsigned code = ((c & 0x1Fu) << 6) | (next & 0x3Fu);
+    if ((c & 0xE0) != 0xC0 || (next & 0xC0) != 0x80 || code < 0xA0 || code > 0xFF)
+      throw std::invalid_argument("no place in code page 1252 for the text: " + utf8);
+    text += static_cast<char>(code);
+    ++i;
+  }
+  return text;
+}
+
+std::string TargetWords(const std::string& linux_words, const std::string& windows_words) {
+  return TargetIsWindows() ? windows_words : linux_words;
+}

@@ -44,6 +44,16 @@ std::vector<std::string> TargetCommand(const std::string& program, const std::ve
 // so that both builds' texts compare alike.
 std::string TargetText(std::string output);
 
+// `utf8`, a text of the program's own, in the characters the build under
+// test writes it: unchanged on Linux, in code page 1252 for a Windows build
+// (every character must have a place there).
+std::string TargetCharacters(const std::string& utf8);
+
+// The system's words for one cause, as the build under test reports them:
+// glibc's (strerror) on Linux, Wine 8's (FormatMessage, English) for a
+// Windows build.
+std::string TargetWords(const std::string& linux_words, const std::string& windows_words);
+
 // Skips a test that has no counterpart in a Windows build, saying why.
 #define FENDORIN_LINUX_ONLY(reason) \
   if (TargetIsWindows()) GTEST_SKIP() << "Linux build only: " << reason

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
@@ -36,17 +37,20 @@ std::vector<std::string> UpdateArguments(const UpdateRun& run) {
 
 namespace {
 
-// hostwnd with the program, ready to start, and where its report will be.
+// hostwnd with the program, ready to start, and where its report and the
+// program's process id will be.
 struct Prepared {
   std::vector<std::string> argv;
   ProcessOptions options;
-  std::string cwd, report_path;
+  std::string cwd, report_path, pid_path;
 };
 
 Prepared Prepare(const UpdateRun& run) {
   Prepared p;
   p.cwd = run.cwd.empty() ? MakeTempDir("run") : run.cwd;
-  p.report_path = MakeTempDir("hostwnd") + "/report";
+  const std::string hostwnd_dir = MakeTempDir("hostwnd");
+  p.report_path = hostwnd_dir + "/report";
+  p.pid_path = hostwnd_dir + "/pid";
 
   ProcessOptions& options = p.options;
   options.cwd = p.cwd;
@@ -60,7 +64,8 @@ Prepared Prepare(const UpdateRun& run) {
 
   double seconds = std::chrono::duration<double>(run.limit).count();
   std::vector<std::string> hostwnd_args = {
-      "--raw", "--output", TargetPath(p.report_path), "--timeout", std::to_string(seconds), "--",
+      "--raw", "--output", TargetPath(p.report_path), "--pid-file", TargetPath(p.pid_path),
+      "--timeout", std::to_string(seconds), "--",
       TargetPath(run.program.empty() ? TargetProgram("Fendorin") : run.program)};
   for (const std::string& a : UpdateArguments(run)) hostwnd_args.push_back(a);
   p.argv = TargetCommand(TargetProgram("hostwnd"), hostwnd_args);
@@ -133,6 +138,59 @@ bool BackgroundUpdateRun::Running() { return started_->process.Running(); }
 // that would end it.
 void BackgroundUpdateRun::Signal(int signal) { started_->process.Kill(signal); }
 
+namespace {
+
+struct EndRequestForm {
+  EndRequest request;
+  const char* name;
+  int signal;                                // on Linux; 0: none there
+  std::vector<std::string> windows_request;  // wintest's arguments, "{pid}" for the process id; empty: none
+  int exit_code;
+};
+
+const EndRequestForm& FormOf(EndRequest request) {
+  static const EndRequestForm kForms[] = {
+      {EndRequest::kInterrupt, "interrupt", SIGINT, {"console-event", "ctrl-c", "{pid}"}, 130},
+      {EndRequest::kHangUp, "hang_up", SIGHUP, {"console-event", "close", "{pid}"}, 129},
+      {EndRequest::kTerminate, "terminate", SIGTERM, {"end-session", "{pid}"}, 143},
+      {EndRequest::kBreak, "break", 0, {"console-event", "ctrl-break", "{pid}"}, 131},
+      {EndRequest::kLogOff, "log_off", 0, {"end-session", "{pid}", "logoff"}, 129},
+  };
+  for (const EndRequestForm& f : kForms)
+    if (f.request == request) return f;
+  throw std::logic_error("an end request without its forms");
+}
+
+}  // namespace
+
+int ExitCodeOf(EndRequest request) { return FormOf(request).exit_code; }
+
+bool TargetHasEndRequest(EndRequest request) {
+  return TargetIsWindows() ? !FormOf(request).windows_request.empty() : FormOf(request).signal != 0;
+}
+
+const char* NameOf(EndRequest request) { return FormOf(request).name; }
+
+void BackgroundUpdateRun::AskToEnd(EndRequest request) {
+  const EndRequestForm& form = FormOf(request);
+  if (!TargetHasEndRequest(request)) throw std::logic_error(std::string("no such request here: ") + form.name);
+  if (!TargetIsWindows()) return Signal(form.signal);
+  // hostwnd writes the program's process id as soon as it has started it.
+  const std::string& pid_path = started_->prepared.pid_path;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!FileExists(pid_path) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!FileExists(pid_path)) throw std::runtime_error("hostwnd wrote no process id");
+  std::string pid = ReadFile(pid_path);
+  while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\r')) pid.pop_back();
+  std::vector<std::string> args = form.windows_request;
+  for (std::string& a : args)
+    if (a == "{pid}") a = pid;
+  const RunResult r = RunProcess(TargetCommand(TargetProgram("wintest"), args), {}, std::chrono::seconds(60));
+  if (r.exit_code != 0)
+    throw std::runtime_error(std::string("wintest ") + form.name + " failed: " + r.out + r.err);
+}
+
 std::string BackgroundUpdateRun::Stderr() { return started_->process.Stderr(); }
 
 UpdateRunResult BackgroundUpdateRun::Finish(std::chrono::milliseconds limit) {
@@ -161,10 +219,10 @@ std::vector<std::string> DiagnosticLines(const std::string& err) {
   return found;
 }
 
-void ExpectEndedByRequest(const UpdateRunResult& r, int signal) {
+void ExpectEndedByRequest(const UpdateRunResult& r, int exit_code) {
   constexpr uint32_t kUpdateDone = 1125, kFailed = 0xFFFFFFFF;
   EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
-  EXPECT_EQ(r.exit_code, 128 + signal) << r.report << r.err;
+  EXPECT_EQ(r.exit_code, exit_code) << r.report << r.err;
   ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
   EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
   EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: failed: update run: asked to end by the system"})

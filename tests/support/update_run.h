@@ -62,6 +62,24 @@ UpdateRun DefaultRun(const std::string& server);
 // report.
 UpdateRunResult RunUpdateProgram(const UpdateRun& run);
 
+// A request to end the program, made as the system of the build under test
+// makes it: on Linux a signal to hostwnd's process group (as a terminal sends
+// Ctrl-C to all it runs; hostwnd passes it on too); for a Windows build a
+// console control event or the end of the session, delivered to the program
+// alone as Windows delivers them (tools/wintest_win32.cc). The exit code the
+// program must then end with follows each.
+enum class EndRequest {
+  kInterrupt,  // SIGINT; Ctrl-C                                130
+  kHangUp,     // SIGHUP; the console closed                    129
+  kTerminate,  // SIGTERM; the session ends for a shut-down     143
+  kBreak,      // a Windows build only: Ctrl-Break              131
+  kLogOff,     // a Windows build only: the session ends for a log-off   129
+};
+int ExitCodeOf(EndRequest request);
+// Whether the build under test's system has `request`.
+bool TargetHasEndRequest(EndRequest request);
+const char* NameOf(EndRequest request);
+
 // The same run started in the background, for tests that act on its windows
 // while it works (press a key in its message box, take a screenshot).
 class BackgroundUpdateRun {
@@ -76,6 +94,11 @@ class BackgroundUpdateRun {
   // Sends `signal` to the program and hostwnd, as a terminal sends Ctrl-C to
   // all it runs (the program may get it twice: hostwnd passes it on too).
   void Signal(int signal);
+  // Asks the program to end, as `request` says; returns once the request is
+  // made (for a Windows build: once the program's handlers have returned and
+  // the system's part of the ending is done). Throws when the program's
+  // process cannot be found or the request not made.
+  void AskToEnd(EndRequest request);
   // What the program wrote to standard error so far (its console texts).
   std::string Stderr();
   // Waits for the end (killing hostwnd after `limit`) and collects what
@@ -91,10 +114,11 @@ class BackgroundUpdateRun {
 // written as the program under test writes paths (TargetPath).
 std::vector<std::string> UpdateArguments(const UpdateRun& run);
 
-// Checks what a run asked to end by `signal` leaves: an exit with 128 + the
-// signal's number (not a death by it), exactly one message, which says the
-// run failed, the diagnostic line that names the request, and no log line.
-void ExpectEndedByRequest(const UpdateRunResult& r, int signal);
+// Checks what a run asked to end leaves: an exit by itself with `exit_code`
+// (128 + the signal's number on Linux; not a death by the signal), exactly
+// one message, which says the run failed, the diagnostic line that names the
+// request, and no log line.
+void ExpectEndedByRequest(const UpdateRunResult& r, int exit_code);
 
 // The diagnostic lines among a run's standard error `err`: those that start
 // with the program's title ("Fendorin", "Fendorin-short-timeouts"), a colon,

@@ -97,7 +97,7 @@ TEST(TerminationWindows, AWindowHeldBackStopsWaitingAtOnce) {
   UpdateRunResult r = background.Finish(30s);
 
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 1500ms) << "the 3-second wait for the window went on";
-  ExpectEndedByRequest(r, SIGTERM);
+  ExpectEndedByRequest(r, 128 + SIGTERM);
 }
 
 // An X server that takes the connection and never answers: the program waits
@@ -116,7 +116,7 @@ TEST(TerminationWindows, ADisplayThatNeverAnswersIsGivenUpAtOnce) {
   UpdateRunResult r = background.Finish(30s);
 
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s) << "the 10-second wait for the display went on";
-  ExpectEndedByRequest(r, SIGINT);
+  ExpectEndedByRequest(r, 128 + SIGINT);
 }
 
 }  // namespace

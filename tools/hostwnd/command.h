@@ -36,6 +36,9 @@ class HostedCommand {
   // Ends the command at once, without asking it.
   void Kill();
 
+  // The system's number of the command's process (its process id).
+  unsigned long ProcessId() const;
+
  private:
   struct Impl;  // the system's process
   explicit HostedCommand(std::unique_ptr<Impl> impl);

@@ -31,6 +31,8 @@ struct HostedCommand::Impl {
 HostedCommand::HostedCommand(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HostedCommand::~HostedCommand() = default;
 
+unsigned long HostedCommand::ProcessId() const { return static_cast<unsigned long>(impl_->pid); }
+
 std::unique_ptr<HostedCommand> HostedCommand::Start(const std::vector<std::string>& command, std::string* error) {
   std::vector<std::string> args = command;
   std::vector<char*> argp;

@@ -32,15 +32,18 @@ HANDLE InheritableCopy(DWORD which) {
 }  // namespace
 
 struct HostedCommand::Impl {
-  explicit Impl(HANDLE p) : process(p) {}
+  Impl(HANDLE p, DWORD i) : process(p), id(i) {}
   ~Impl() { CloseHandle(process); }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
   HANDLE process;
+  DWORD id;
 };
 
 HostedCommand::HostedCommand(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HostedCommand::~HostedCommand() = default;
+
+unsigned long HostedCommand::ProcessId() const { return impl_->id; }
 
 std::unique_ptr<HostedCommand> HostedCommand::Start(const std::vector<std::string>& command, std::string* error) {
   std::string line = CommandLineText(command);
@@ -64,7 +67,7 @@ std::unique_ptr<HostedCommand> HostedCommand::Start(const std::vector<std::strin
     return nullptr;
   }
   CloseHandle(info.hThread);
-  return std::unique_ptr<HostedCommand>(new HostedCommand(std::make_unique<Impl>(info.hProcess)));
+  return std::unique_ptr<HostedCommand>(new HostedCommand(std::make_unique<Impl>(info.hProcess, info.dwProcessId)));
 }
 
 std::optional<CommandEnd> HostedCommand::Poll() {

@@ -7,7 +7,8 @@
 #include "update/update_done.h"
 
 const char kHostwndUsage[] =
-    "usage: hostwnd [--timeout SECONDS] [--raw] [--output FILE] [--expect-one] -- COMMAND ARGS...\n"
+    "usage: hostwnd [--timeout SECONDS] [--raw] [--output FILE] [--pid-file FILE] [--expect-one] -- COMMAND "
+    "ARGS...\n"
     "  \"%HWND%\" in an argument becomes the window handle (four hex digits).\n";
 
 std::optional<HostwndOptions> ParseHostwndOptions(const std::vector<std::string>& args) {
@@ -24,6 +25,8 @@ std::optional<HostwndOptions> ParseHostwndOptions(const std::vector<std::string>
       o.expect_one = true;
     } else if (a == "--output" && i + 1 < args.size()) {
       o.output = args[++i];
+    } else if (a == "--pid-file" && i + 1 < args.size()) {
+      o.pid_file = args[++i];
     } else if (a == "--timeout" && i + 1 < args.size()) {
       const std::string& v = args[++i];
       char* end = nullptr;

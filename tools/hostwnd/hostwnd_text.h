@@ -24,11 +24,12 @@ struct HostwndOptions {
   bool raw = false;
   bool expect_one = false;
   std::string output;  // empty: the report goes to standard output
+  std::string pid_file;  // empty: none
   std::vector<std::string> command;
 };
 
 // The options that follow the program name:
-//   [--timeout SECONDS] [--raw] [--output FILE] [--expect-one] -- COMMAND ARGS...
+//   [--timeout SECONDS] [--raw] [--output FILE] [--pid-file FILE] [--expect-one] -- COMMAND ARGS...
 // Nothing on bad usage: an unknown option, a timeout that is not a positive
 // number, an option without its value, no command.
 std::optional<HostwndOptions> ParseHostwndOptions(const std::vector<std::string>& args);

@@ -19,12 +19,12 @@ TEST(ParseHostwndOptions, OptionsBeforeTheCommand) {
     Args args;
     double timeout;
     bool raw, expect_one;
-    std::string output;
+    std::string output, pid_file;
     Args command;
   } cases[] = {
-      {{"--", "prog"}, 0, false, false, "", {"prog"}},
-      {{"--raw", "--expect-one", "--output", "r.txt", "--timeout", "2.5", "--", "p", "--raw"},
-       2.5, true, true, "r.txt", {"p", "--raw"}},  // after "--" everything is the command's
+      {{"--", "prog"}, 0, false, false, "", "", {"prog"}},
+      {{"--raw", "--expect-one", "--output", "r.txt", "--pid-file", "p.txt", "--timeout", "2.5", "--", "p", "--raw"},
+       2.5, true, true, "r.txt", "p.txt", {"p", "--raw"}},  // after "--" everything is the command's
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -34,6 +34,7 @@ TEST(ParseHostwndOptions, OptionsBeforeTheCommand) {
     EXPECT_EQ(o->raw, c.raw);
     EXPECT_EQ(o->expect_one, c.expect_one);
     EXPECT_EQ(o->output, c.output);
+    EXPECT_EQ(o->pid_file, c.pid_file);
     EXPECT_EQ(o->command, c.command);
   }
 }
@@ -41,7 +42,7 @@ TEST(ParseHostwndOptions, OptionsBeforeTheCommand) {
 TEST(ParseHostwndOptions, BadUsage) {
   const Args cases[] = {
       {"--timeout", "0", "--", "p"}, {"--timeout", "-1", "--", "p"}, {"--timeout", "1s", "--", "p"},
-      {"--timeout", "", "--", "p"},  {"--timeout"},                   {"--output"},
+      {"--timeout", "", "--", "p"},  {"--timeout"},                   {"--output"}, {"--pid-file"},
       {"--verbose", "--", "p"},      {"--raw", "--"},  // no command
       {},                            {"prog", "a"},    // no "--"
   };
