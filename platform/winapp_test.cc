@@ -38,7 +38,9 @@ TEST(AfxWinMain, AnExceptionThatEscapesStartUpIsWrittenToStandardError) {
     FailingApp() : CWinApp("Probe") {}
     BOOL InitInstance() override { throw std::bad_alloc(); }
   } app;
-  unsetenv("DISPLAY");  // no display: nothing to probe
+#ifndef _WIN32
+  unsetenv("DISPLAY");  // no display: nothing to probe (Windows has no such variable)
+#endif
   const char* argv[] = {"probe", "/quiet"};
   testing::internal::CaptureStderr();
   EXPECT_EQ(AfxWinMain(2, const_cast<char**>(argv)), 0);
