@@ -21,7 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dialog_template.h"
 #include "platform/dialog_units.h"
+#include "platform/icon.h"
 #include "platform/line_breaks.h"
 #include "platform/resources.h"
 #include "platform/termination.h"
