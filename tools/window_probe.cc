@@ -2,6 +2,7 @@
 // loop between the steps, as the update run does. Each argument is one step:
 //   create        new ProgressDialog
 //   msg:TEXT      SetMessage(TEXT)
+//   msgid:ID      SetMessage with string ID of the program's string table
 //   show          ShowWindow(SW_SHOW)
 //   box:TEXT      AfxMessageBox(TEXT) ("\n" in TEXT becomes CR LF), prints "box closed <code>"
 //   boxid:ID      AfxMessageBox(string ID)
@@ -60,6 +61,10 @@ class ProbeApp : public CWinApp {
         progress = new ProgressDialog(nullptr);
       } else if (step.starts_with("msg:")) {
         progress->SetMessage(CString(step.substr(4)));
+      } else if (step.starts_with("msgid:")) {
+        CString text;
+        text.LoadString(static_cast<UINT>(std::atoi(g_argv[i] + 6)));
+        progress->SetMessage(text);
       } else if (step == "show") {
         progress->ShowWindow(SW_SHOW);
       } else if (step.starts_with("box:")) {

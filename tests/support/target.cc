@@ -1,6 +1,10 @@
 #include "tests/support/target.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "tests/support/files.h"
@@ -36,6 +40,13 @@ std::string TargetProgram(const std::string& name) {
   return WindowsBuild() + "/" + name + ".exe";
 }
 
+std::string TargetArtifactDir() {
+  if (!TargetIsWindows()) return ArtifactDir();
+  const std::string dir = WindowsBuild() + "/artifacts";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 std::string TargetPath(const std::string& path) {
   if (!TargetIsWindows()) return path;
   std::string windows = path;
@@ -60,6 +71,23 @@ std::vector<std::string> TargetCommand(const std::string& program, const std::ve
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
+}
+
+std::vector<std::string> TargetWindowCommand(const std::string& program, const std::vector<std::string>& args) {
+  if (!TargetIsWindows()) return TargetCommand(program, args);
+  static std::atomic<int> count{0};
+  const std::string desktop = "fendorin-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+  std::vector<std::string> in_desktop = {"/desktop=" + desktop + ",1024x768", program};
+  in_desktop.insert(in_desktop.end(), args.begin(), args.end());
+  return TargetCommand("explorer", in_desktop);
+}
+
+void TargetWithoutDisplay(ProcessOptions* options) {
+  options->env_set.erase("DISPLAY");
+  if (TargetIsWindows())
+    options->env_set["DISPLAY"] = "";
+  else
+    options->env_unset.push_back("DISPLAY");
 }
 
 std::string TargetText(std::string output) {

@@ -39,6 +39,7 @@ struct Prepared {
   std::vector<std::string> argv;
   ProcessOptions options;
   std::string cwd, report_path;
+  bool in_desktop = false;  // under Wine's desktop, whose exit code is not hostwnd's
 };
 
 Prepared Prepare(const UpdateRun& run) {
@@ -53,15 +54,17 @@ Prepared Prepare(const UpdateRun& run) {
   if (!options.env_set.count("XDG_RUNTIME_DIR")) options.env_set["XDG_RUNTIME_DIR"] = MakeTempDir("xdg");
   if (!run.display.empty())
     options.env_set["DISPLAY"] = run.display;
-  else if (!TargetIsWindows())  // Wine keeps the session's display: it needs one even for hidden windows
-    options.env_unset.push_back("DISPLAY");
+  else
+    TargetWithoutDisplay(&options);
 
   double seconds = std::chrono::duration<double>(run.limit).count();
   std::vector<std::string> hostwnd_args = {
       "--raw", "--output", TargetPath(p.report_path), "--timeout", std::to_string(seconds), "--",
       TargetPath(run.program.empty() ? TargetProgram("Fendorin") : run.program)};
   for (const std::string& a : UpdateArguments(run)) hostwnd_args.push_back(a);
-  p.argv = TargetCommand(TargetProgram("hostwnd"), hostwnd_args);
+  p.in_desktop = TargetIsWindows() && !run.display.empty();
+  p.argv = run.display.empty() ? TargetCommand(TargetProgram("hostwnd"), hostwnd_args)
+                               : TargetWindowCommand(TargetProgram("hostwnd"), hostwnd_args);
   return p;
 }
 
@@ -88,6 +91,11 @@ UpdateRunResult Collect(const Prepared& p, const RunResult& r) {
     std::string kind;
     words >> kind;
     if (kind == "SIGNAL") words >> result.signal;
+    // hostwnd's own exit code says the same, but a desktop of Wine's that
+    // ran it ends with its own.
+    if (p.in_desktop && kind == "EXIT") words >> result.exit_code;
+    if (p.in_desktop && kind == "SIGNAL") result.exit_code = 128 + result.signal;
+    if (p.in_desktop && kind == "TIMEOUT") result.exit_code = 124;
     if (kind == "WINDOW") {
       std::string hwnd;
       words >> hwnd;
@@ -131,6 +139,7 @@ bool BackgroundUpdateRun::Running() { return started_->process.Running(); }
 // that would end it.
 void BackgroundUpdateRun::Signal(int signal) { started_->process.Kill(signal); }
 
+std::string BackgroundUpdateRun::Stdout() { return started_->process.Stdout(); }
 std::string BackgroundUpdateRun::Stderr() { return started_->process.Stderr(); }
 
 UpdateRunResult BackgroundUpdateRun::Finish(std::chrono::milliseconds limit) {

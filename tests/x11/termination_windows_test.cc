@@ -12,6 +12,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
 
@@ -23,6 +24,7 @@ constexpr uint32_t kUpdateDone = 1125;
 constexpr uint32_t kFailed = 0xFFFFFFFF;
 
 TEST(TerminationWindows, AMessageBoxClosesAndTheRunEndsAsAFailure) {
+  FENDORIN_LINUX_ONLY("signals; requests to end a Windows program come another way");
   Xvfb x;
   ASSERT_TRUE(x.started());
   FtpServerOptions o = NamedAccount();
@@ -49,6 +51,7 @@ TEST(TerminationWindows, AMessageBoxClosesAndTheRunEndsAsAFailure) {
 }
 
 TEST(TerminationWindows, TheInformationDialogJustCloses) {
+  FENDORIN_LINUX_ONLY("signals; requests to end a Windows program come another way");
   Xvfb x;
   ASSERT_TRUE(x.started());
   UpdateRun info;  // no arguments: the information dialog
