@@ -345,13 +345,18 @@ class Win32Backend : public WindowBackend {
     if (under && IsOurs(GetAncestor(under, GA_ROOT))) SetCursor(LoadCursorA(nullptr, on ? IDC_WAIT : IDC_ARROW));
   }
 
-  // Sent messages are handled by any PeekMessage; the user's input to the
-  // thread's windows is taken and dropped, and what needs painting is
-  // painted. Commands, timers and other posted messages wait for a loop.
+  // Sent messages are handled by any PeekMessage; keyboard and mouse
+  // messages to the thread's windows, the user's and any posted by other
+  // programs, are taken and dropped, and what needs painting is painted.
+  // Commands, timers and other posted messages wait for a loop.
   void ServeWindowsDuringWait() override {
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
     }
+    for (const auto& [first, last] : {std::pair<UINT, UINT>{WM_KEYFIRST, WM_KEYLAST},
+                                      {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}, {WM_MOUSEFIRST, WM_MOUSELAST}})
+      while (PeekMessageW(&m, nullptr, first, last, PM_REMOVE)) {
+      }
     while (PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&m);
   }
 };
