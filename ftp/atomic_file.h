@@ -16,9 +16,10 @@
 // the system's atomic rename (replacing, or failing when a file is there),
 // giving it the replaced file's permissions (POSIX: the permission bits, and
 // owner and group where the process may set them; Windows: ReplaceFileW keeps
-// attributes and security); remove it on every other way out; and on Open
+// attributes and security); remove it on every other way out; on Open
 // remove the new files of earlier writers of the same path that no live
-// writer holds, never a file of another name. A path is a byte string in the
+// writer holds, never a file of another name; and on every failure keep the
+// system's words for its cause in `error_`. A path is a byte string in the
 // system's own encoding (the ANSI code page on Windows).
 #pragma once
 
@@ -47,6 +48,9 @@ class AtomicFile {
   bool Commit(bool replace);
   // Removes the new file.
   void Discard() { native_.reset(); }
+  // After Open, Write or Commit failed: why, in the system's words ("No space
+  // left on device"); "" when the system gave none.
+  const std::string& error() const { return error_; }
 
   // The backend's state of one new file.
   struct Native;
@@ -57,4 +61,5 @@ class AtomicFile {
     void operator()(Native* native) const;
   };
   std::unique_ptr<Native, Discarder> native_;
+  std::string error_;
 };

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string_view>
 
 #include "ftp/atomic_file.h"
@@ -176,7 +177,11 @@ void AtomicFile::Discarder::operator()(Native* native) const {
 
 bool AtomicFile::Open(const std::string& path) {
   Discard();
-  if (path.empty() || path.back() == '/') return false;
+  error_.clear();
+  if (path.empty() || path.back() == '/') {
+    error_ = std::strerror(EISDIR);
+    return false;
+  }
   RemoveLeftovers(path);
   native_.reset(new Native{path, {}, -1});
   Native& n = *native_;
@@ -200,7 +205,10 @@ bool AtomicFile::Open(const std::string& path) {
       n.fd = -1;
     }
   }
-  if (n.fd < 0) Discard();
+  if (n.fd < 0) {
+    error_ = std::strerror(errno);
+    Discard();
+  }
   return native_ != nullptr;
 }
 
@@ -209,7 +217,10 @@ bool AtomicFile::Write(const char* data, size_t n) {
   while (n > 0) {
     ssize_t r = ::write(native_->fd, data, n);
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
+    if (r <= 0) {
+      error_ = std::strerror(r < 0 ? errno : ENOSPC);
+      return false;
+    }
     data += r;
     n -= static_cast<size_t>(r);
   }
@@ -224,6 +235,7 @@ bool AtomicFile::Commit(bool replace) {
             (n.temp_path.empty() ? PlaceUnnamed(n.fd, n.path, replace, n.temp_path)
                                  : PlaceNamed(n.temp_path, n.path, replace));
   if (ok) SyncFolder(FolderOf(n.path));
+  else error_ = std::strerror(errno);
   Discard();
   return ok;
 }

@@ -19,6 +19,7 @@
 
 #include "ftp/atomic_file.h"
 #include "platform/code_page.h"
+#include "platform/system_file.h"
 
 struct AtomicFile::Native {
   std::wstring path;
@@ -67,9 +68,11 @@ void AtomicFile::Discarder::operator()(Native* native) const {
 
 bool AtomicFile::Open(const std::string& path) {
   Discard();
+  error_ = SystemErrorText(ERROR_INVALID_NAME);
   if (path.empty() || path.back() == '\\' || path.back() == '/') return false;
   std::wstring wide = WideFromAnsi(path);
   if (wide.empty()) return false;  // not a text of the code page
+  error_.clear();
   native_.reset(new Native{std::move(wide), {}, INVALID_HANDLE_VALUE});
   Native& n = *native_;
   for (int attempt = 0; n.file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
@@ -81,7 +84,10 @@ bool AtomicFile::Open(const std::string& path) {
       break;
     }
   }
-  if (n.file == INVALID_HANDLE_VALUE) Discard();
+  if (n.file == INVALID_HANDLE_VALUE) {
+    error_ = SystemErrorText(GetLastError());
+    Discard();
+  }
   return native_ != nullptr;
 }
 
@@ -90,7 +96,14 @@ bool AtomicFile::Write(const char* data, size_t n) {
   while (n > 0) {
     const DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
     DWORD written = 0;
-    if (!WriteFile(native_->file, data, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(native_->file, data, chunk, &written, nullptr)) {
+      error_ = SystemErrorText(GetLastError());
+      return false;
+    }
+    if (written == 0) {
+      error_ = SystemErrorText(ERROR_DISK_FULL);
+      return false;
+    }
     data += written;
     n -= written;
   }
@@ -104,6 +117,7 @@ bool AtomicFile::Commit(bool replace) {
   const bool ok = n.file != INVALID_HANDLE_VALUE && FlushFileBuffers(n.file) != 0 && CloseFile(n) &&
                   Place(n.temp_path, n.path, replace);
   if (ok) n.temp_path.clear();
+  else error_ = SystemErrorText(GetLastError());
   Discard();
   return ok;
 }

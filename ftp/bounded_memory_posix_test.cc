@@ -1,6 +1,7 @@
-// Replies and listings without end, against the scripted fake server
-// (tests/fake_ftpd.py): the client's memory must not follow their length. The
-// work runs in a forked child, whose peak memory Linux reports in /proc.
+// Replies, listings and downloads without end, against the scripted fake
+// server (tests/fake_ftpd.py): neither the client's memory nor what it writes
+// to disk may follow their length. The work runs in a forked child, whose peak
+// memory and bytes written Linux reports in /proc.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,10 @@
 #include <cstring>
 #include <functional>
 
+#include "ftp/ftp_connection.h"
 #include "ftp/ftp_file_find.h"
 #include "ftp/internet_session.h"
+#include "tests/support/files.h"
 #include "tests/support/test_servers.h"
 
 namespace {
@@ -23,19 +26,25 @@ CFtpConnection* Connect(CInternetSession& session, const TestServer& server) {
   return session.GetFtpConnection(server.host.c_str(), "game", "secret", static_cast<INTERNET_PORT>(server.port));
 }
 
-long StatusKiB(const char* field) {
-  FILE* f = fopen("/proc/self/status", "r");
+// The number after `field` in /proc/self/`file`.
+long long ProcValue(const char* file, const char* field) {
+  FILE* f = fopen((std::string("/proc/self/") + file).c_str(), "r");
   char line[256];
-  long value = -1;
+  long long value = -1;
   while (f && fgets(line, sizeof line, f))
-    if (strncmp(line, field, strlen(field)) == 0) value = atol(line + strlen(field));
+    if (strncmp(line, field, strlen(field)) == 0) value = atoll(line + strlen(field));
   if (f) fclose(f);
   return value;
 }
 
+long StatusKiB(const char* field) { return static_cast<long>(ProcValue("status", field)); }
+// Bytes the process handed to write() and its kin (files, not sockets).
+long long BytesWritten() { return ProcValue("io", "wchar:"); }
+
 struct ChildOutcome {
   int result = -1;             // what `work` returned, -1 if the child failed
   long peak_growth_kib = -1;   // the child's peak resident size above its start
+  long long written = -1;      // bytes the child wrote
 };
 
 // Runs `work` in a forked child so that its peak memory is its own: the peak
@@ -52,6 +61,7 @@ ChildOutcome InChild(const std::function<int()>& work) {
       fclose(reset);
     }
     long start = StatusKiB("VmRSS:");
+    long long written_before = BytesWritten();
     ChildOutcome out;
     try {
       out.result = work();
@@ -59,6 +69,7 @@ ChildOutcome InChild(const std::function<int()>& work) {
       out.result = -2;
     }
     out.peak_growth_kib = StatusKiB("VmHWM:") - start;
+    out.written = BytesWritten() - written_before;
     ssize_t written = write(fds[1], &out, sizeof out);
     _exit(written == sizeof out ? 0 : 1);
   }
@@ -129,6 +140,43 @@ TEST(HugeListing, FirstEntryInBoundedMemory) {
   if (kMemoryIsMeasurable) {
     EXPECT_LT(out.peak_growth_kib, kMaxGrowthKiB);
   }
+}
+
+// A server that announces 1000 bytes and sends 64 MiB must not fill the disk:
+// the download stops at the first byte beyond the announced size, before it
+// is written, whichever announced it (the listing, or the 150 reply alone,
+// which comes while the data floods in).
+TEST(Flood, NothingBeyondTheAnnouncedSizeIsWritten) {
+  TestServer server = StartFake("flood", {"--size", "1000", "--flood", std::to_string(64 << 20)});
+  ASSERT_TRUE(server.process);
+  for (bool search_first : {true, false}) {
+    const std::string folder = MakeTempDir("flood");
+    ChildOutcome out = InChild([&] {
+      CInternetSession session;
+      session.SetTimeouts(kPatient);
+      CFtpConnection* connection = Connect(session, server);
+      CFtpFileFind finder(connection);
+      if (search_first && !finder.FindNamedFile("_MARCHE.EXE")) return 2;
+      return connection->GetFile("_MARCHE.EXE", (folder + "/_MARCHE.EXE").c_str(), FALSE) ? 1 : 0;
+    });
+    std::printf("flood of 64 MiB for 1000 announced bytes (%s): %lld bytes written\n",
+                search_first ? "listed size" : "150 reply alone", out.written);
+    EXPECT_EQ(out.result, 0) << "1: downloaded, 2: not listed, -2: threw";
+    EXPECT_GE(out.written, 0);
+    EXPECT_LE(out.written, 1000);
+    EXPECT_TRUE(FolderEntries(folder).empty());
+  }
+  // The measure itself: a download that succeeds counts its bytes.
+  TestServer normal = StartFake("normal", {"--size", "100000"});
+  ASSERT_TRUE(normal.process);
+  const std::string folder = MakeTempDir("whole");
+  ChildOutcome whole = InChild([&] {
+    CInternetSession session;
+    session.SetTimeouts(kPatient);
+    return Connect(session, normal)->GetFile("_MARCHE.EXE", (folder + "/_MARCHE.EXE").c_str(), FALSE) ? 1 : 0;
+  });
+  EXPECT_EQ(whole.result, 1);
+  EXPECT_GE(whole.written, 100000);
 }
 
 }  // namespace

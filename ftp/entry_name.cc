@@ -26,3 +26,18 @@ std::optional<std::string> EntryName(std::string_view listed, std::string_view s
   if (name.find_first_of("/\\") != std::string_view::npos) return std::nullopt;
   return std::string(name);
 }
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+bool IsEntryNamed(std::string_view name, std::string_view wanted) {
+  if (name.size() != wanted.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (IsControl(name[i]) || AsciiLower(name[i]) != AsciiLower(wanted[i])) return false;
+  return true;
+}

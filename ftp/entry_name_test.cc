@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(EntryName, PlainNamesOnly) {
@@ -41,6 +43,31 @@ TEST(EntryName, PlainNamesOnly) {
       EXPECT_EQ(*got, c.expected) << c.listed << " for " << c.search;
     }
   }
+}
+
+TEST(IsEntryNamed, TheFileItselfInAnyAsciiCase) {
+  struct Case {
+    std::string name;
+    bool named;
+  } cases[] = {
+      {"_MARCHE.EXE", true},
+      {"_marche.exe", true},         // a server on a case-insensitive file system
+      {"_Marche.Exe", true},
+      {"savegame.dat", false},
+      {"log.txt", false},
+      {"_MARCHE.EXE ", false},
+      {"_MARCHE.EX", false},
+      {"_MARCHE.EXEE", false},
+      {"_MARCHE_EXE", false},
+      {"_MARCHE.EX\x1b", false},
+      {std::string("_MARCHE.EX\0", 11), false},
+      {"_MARCHE.EX\r", false},
+      {"_MARCH\xC9.EXE", false},    // not an ASCII letter: no case folding
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsEntryNamed(c.name, "_MARCHE.EXE"), c.named) << c.name;
+  // A wanted name with a control character is never matched, not even by itself.
+  EXPECT_FALSE(IsEntryNamed("a\x01", "a\x01"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // download leaves the old local file exactly as it was and nothing beside it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <set>
 
 #include "ftp/civil_time.h"
@@ -160,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------ strangers on the data port
 
 // A stranger that keeps knocking on the data port while the server never
-// connects must not keep the search waiting: the idle time-out counts from
-// the server's last word, not from the last knock.
+// connects must not keep the search waiting: the wait's one limit counts
+// from the command, and no knock restarts it.
 TEST(ThirdParty, KnockingCannotStretchTheWait) {
   TestServer server = StartFake("knocking");
   ASSERT_TRUE(server.process);
@@ -203,5 +205,62 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"case_insensitive", UtcSeconds(2026, 12, 11, 15, 33, 47)},
                       TimeCase{"no_mdtm", UtcSeconds(1998, 12, 23, 0, 0, 0)}),      // the listing's "Dec 23  1998"
     [](const ::testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.scenario); });
+
+// ---------------------------------------------------------------- trickles
+
+// A server that trickles keeps each wait busy without ever finishing it. Each
+// wait has one limit in all, so the operation fails within about that limit,
+// not after the trickle's 30 s (nor whenever the server likes).
+struct TrickleCase {
+  const char* scenario;
+  bool at_connect;   // the connection fails, else the download
+  const char* step;  // the failure's step
+  const char* cause; // the start of its cause
+};
+
+class Trickle : public ::testing::TestWithParam<TrickleCase> {};
+
+TEST_P(Trickle, EachWaitHasOneLimitInAll) {
+  const TrickleCase& c = GetParam();
+  TestServer server = StartFake(c.scenario, {"--interval", "0.1", "--trickle-for", "30"});
+  ASSERT_TRUE(server.process);
+  const InternetOptions limits{std::chrono::seconds(10), std::chrono::milliseconds(700), 1024,
+                               std::chrono::milliseconds(700)};
+  CInternetSession session;
+  session.SetTimeouts(limits);
+  std::string folder = MakeTempDir("trickle");
+  auto start = std::chrono::steady_clock::now();
+  FtpFailure failure;
+  if (c.at_connect) {
+    try {
+      Connect(session, server);
+      ADD_FAILURE() << "connected";
+    } catch (const CInternetException& e) {
+      EXPECT_EQ(e.m_dwError, ERROR_INTERNET_TIMEOUT);
+      failure = e.Failure();
+    }
+  } else {
+    CFtpConnection* connection = Connect(session, server);
+    EXPECT_FALSE(connection->GetFile("_MARCHE.EXE", (folder + "/_MARCHE.EXE").c_str(), FALSE));
+    failure = connection->GetLastFailure();
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%s: failed after %.2f s: %s: %s\n", c.scenario, seconds, failure.step.c_str(), failure.cause.c_str());
+  EXPECT_LT(seconds, 15.0) << "the trickle held the wait";
+  EXPECT_EQ(failure.step, c.step);
+  EXPECT_EQ(failure.cause.rfind(c.cause, 0), 0u) << failure.cause;
+  EXPECT_TRUE(FolderEntries(folder).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FakeServer, Trickle,
+    ::testing::Values(TrickleCase{"trickle_greeting", true, "greeting", "timed out after 0.7 s (error 12002)"},
+                      TrickleCase{"trickle_reply", true, "PASS", "timed out after 0.7 s (error 12002)"},
+                      // 150 again and again, and never a data connection
+                      TrickleCase{"repeat_150", false, "RETR _MARCHE.EXE",
+                                  "no data connection: timed out after 0.7 s (error 12002)"},
+                      TrickleCase{"trickle_data", false, "RETR _MARCHE.EXE",
+                                  "fewer than 1024 bytes arrived in 0.7 s"}),
+    [](const ::testing::TestParamInfo<TrickleCase>& info) { return std::string(info.param.scenario); });
 
 }  // namespace

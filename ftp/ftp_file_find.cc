@@ -3,6 +3,7 @@
 #include "ftp/civil_time.h"
 #include "ftp/control_connection.h"
 #include "ftp/data_transfer.h"
+#include "ftp/entry_name.h"
 #include "ftp/ftp_connection.h"
 #include "ftp/internet_exception.h"
 #include "ftp/listing_reader.h"
@@ -13,17 +14,6 @@ namespace {
 // A listing is small per line; a modest buffer keeps the search light.
 constexpr size_t kListingBuffer = 64 * 1024;
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The path under which the server knows entry `name` of a search for `search`.
 // A search for a file lists the file itself, under the name the server stores
 // (servers on case-insensitive file systems answer "_MARCHE.EXE" with
@@ -33,7 +23,7 @@ std::string PathOfEntry(const std::string& search, const std::string& name) {
   size_t slash = search.find_last_of('/');
   std::string base = slash == std::string::npos ? search : search.substr(slash + 1);
   std::string parent = slash == std::string::npos ? std::string() : search.substr(0, slash + 1);
-  if (SameNameIgnoringCase(base, name) || search.find_first_of("*?") != std::string::npos)
+  if (IsEntryNamed(name, base) || search.find_first_of("*?") != std::string::npos)
     return parent + name;
   return search + (search.back() == '/' ? "" : "/") + name;
 }
@@ -65,30 +55,48 @@ void CFtpFileFind::Close() {
   server_time_asked_ = false;
 }
 
-BOOL CFtpFileFind::FindFile(const char* name, DWORD) {
+BOOL CFtpFileFind::FindFile(const char* name, DWORD) { return Search(name, std::nullopt); }
+
+BOOL CFtpFileFind::FindNamedFile(const char* name, DWORD) {
+  if (!name || !*name) return Search(name, std::nullopt);
+  std::string path(name);
+  return Search(name, path.substr(path.find_last_of('/') + 1));
+}
+
+BOOL CFtpFileFind::Search(const char* name, std::optional<std::string> wanted) {
   Close();
-  ControlConnection* control = connection_ ? connection_->usable_control() : nullptr;
-  if (!control) return FALSE;
+  if (!connection_) return FALSE;
+  ControlConnection* control = connection_->usable_control();
+  if (!control) return connection_->Fail(connection_->LostConnection());
   search_ = name ? name : "";
   connection_->SetListedSize({}, std::nullopt);
+  const std::string list = search_.empty() ? std::string("LIST") : "LIST " + search_;
   try {
-    if (!control->SetType('A')) return FALSE;
-    ListingReader reader(search_, CTime::GetCurrentTime().GetTime());
+    if (!control->SetType('A')) return connection_->Fail(control->Failure(control->last_reply()));
+    ListingReader reader(search_, CTime::GetCurrentTime().GetTime(), wanted);
     TransferResult result = RunActiveTransfer(
-        *control, search_.empty() ? std::string("LIST") : "LIST " + search_,
+        *control, list,
         [&reader](const char* data, size_t n) {
           reader.Feed(std::string_view(data, n));
           return true;
         },
         kListingBuffer);
     reader.Finish();
-    if (!result.completed || reader.count() == 0) return FALSE;
+    if (!result.completed) return connection_->Fail(control->Failure(result.cause));
+    if (reader.count() == 0) {
+      if (reader.listed() == 0) return connection_->Fail({list, "the listing held no entries"});
+      return connection_->Fail({list, "none of the " + std::to_string(reader.listed()) +
+                                          " entries listed is named " + *wanted});
+    }
     first_ = reader.first();
     count_ = reader.count();
-    if (count_ == 1) connection_->SetListedSize(PathOfEntry(search_, first_->name), first_->size);
+    // The entry a download will fetch knows its size from here on.
+    if (count_ == 1 || wanted) connection_->SetListedSize(PathOfEntry(search_, first_->name), first_->size);
+    connection_->ClearLastFailure();
     return TRUE;
-  } catch (const CInternetException&) {
-    return FALSE;  // a failed search is reported by its result alone
+  } catch (const CInternetException& e) {
+    // A failed search is reported by its result, and its cause kept.
+    return connection_->Fail(control->broken() ? control->broken_by() : FtpFailure{list, e.Cause()});
   }
 }
 

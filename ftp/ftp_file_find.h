@@ -22,13 +22,21 @@ class CFtpFileFind {
 
   // Closes the previous search, then lists `name` (nullptr: the current
   // directory) with LIST in ASCII mode. TRUE when at least one entry came back;
-  // FALSE for a missing, empty or unlistable path and on any failure. Never
+  // FALSE for a missing, empty or unlistable path and on any failure, whose
+  // cause the connection keeps (CFtpConnection::GetLastFailure). Never
   // throws. Entries are names without "/" or "\" other than "." and "..", with
   // an echoed search path removed. The current directory is left as it is.
   // `flags` has no effect: listings are always fetched fresh.
   BOOL FindFile(const char* name = nullptr, DWORD flags = INTERNET_FLAG_RELOAD);
-  // The first call makes the first entry current and says whether more
-  // followed it. Only the first entry is kept (the listing is read in constant
+  // Lists the file `name` (a plain name) like FindFile, but only an entry that
+  // is that file answers: the first whose name equals `name` ignoring the case
+  // of ASCII letters and holds no control character (IsEntryNamed). A server
+  // that ignores the argument and lists a whole folder is still answered; one
+  // that lists only other names is not (FALSE). GetFileName then gives the
+  // name as the server spells it, the one to download it by.
+  BOOL FindNamedFile(const char* name, DWORD flags = INTERNET_FLAG_RELOAD);
+  // The first call makes the first answering entry current and says whether
+  // more answered. Only that entry is kept (the listing is read in constant
   // memory), so later calls return FALSE and leave the current entry as it is.
   BOOL FindNextFile();
   // The current entry's last-write time as a time value: from MDTM (or MLST)
@@ -42,6 +50,9 @@ class CFtpFileFind {
   void Close();
 
  private:
+  // The search both Find functions run; `wanted` as FindNamedFile takes it.
+  BOOL Search(const char* name, std::optional<std::string> wanted);
+
   CFtpConnection* connection_;
   std::string search_;
   std::optional<ListingEntry> first_;

@@ -2,11 +2,17 @@
 // (CFtpConnection, ftp_connection.h) that searches (CFtpFileFind,
 // ftp_file_find.h) and downloads run on, owns them and ends them.
 //
-// Every operation is synchronous and bounded in time: connecting may take the
-// connect time-out, every other wait ends after the idle time-out without
-// progress (both 60 s unless SetTimeouts says otherwise). Data connections are
-// active (the server connects to the client). One control connection serves
-// everything done on a CFtpConnection.
+// Every operation is synchronous and bounded in time, however a server
+// trickles (InternetOptions, 60 s each unless SetTimeouts says otherwise):
+// connecting takes at most the connect limit for all of a name's addresses
+// together, a later address starting 250 ms after the one before unless that
+// one failed first; each reply must be complete within the reply limit of its
+// command (the greeting of the connect, a transfer's final reply of the end of
+// its data), preliminary replies included; the server's data connection must
+// come within the reply limit of the command; and a transfer fails once fewer
+// than 1 KiB arrived in the last 60 s. Data connections are active (the server
+// connects to the client). One control connection serves everything done on a
+// CFtpConnection.
 //
 // The conversation of one update run, in order, with the replies each step
 // takes and what any other reply means for the caller. A search or download
@@ -26,9 +32,11 @@
 //   LIST path  1xx, the listing on the data connection, then 226 or 250:
 //              TRUE when it held an entry. Other final reply (450, 550 ...),
 //              no data connection, or no entry: FALSE, as for PORT.
-//   FindFile("_MARCHE.EXE"):
-//   PORT, LIST _MARCHE.EXE   as above; FALSE is "not found" for the run
-//              (wParam 0).
+//   FindNamedFile("_MARCHE.EXE"):
+//   PORT, LIST _MARCHE.EXE   as above, but only an entry named _MARCHE.EXE
+//              in any ASCII case, without control characters, answers (a
+//              server may list its whole folder); FALSE is "not found" for
+//              the run (wParam 0).
 //   FindNextFile sends nothing.
 //   GetLastWriteTime, once per search, not for a folder:
 //   MDTM name  213 YYYYMMDDHHMMSS: that time, UTC.  500 or 502: MLST.
@@ -37,14 +45,15 @@
 //   GetFile(name, local), only when the remote file is newer:
 //   TYPE I     2xx. Other: FALSE, the local file untouched.
 //   PORT       2xx. Other: FALSE, as for TYPE.
-//   RETR name  1xx, the bytes on the data connection, then 226 or 250: TRUE
-//              once every byte came (as many as the listing or SIZE and
-//              "(N bytes)" in the 1xx reply said) and the file is in place.
+//   RETR name  (the name as listed) 1xx, the bytes on the data connection,
+//              then 226 or 250: TRUE once every byte came (as many as the
+//              listing or SIZE and "(N bytes)" in the 1xx reply said) and the
+//              file is in place. A byte beyond that size ends it at once.
 //              Other (450, 550, and 426 or 451 in the middle): FALSE, the old
 //              local file stays as it was and nothing is left beside it
 //              (the run: "download failed", wParam 0).
 //   CInternetSession::Close:
-//   QUIT       any reply, or none within 2 s (the idle time-out if shorter);
+//   QUIT       any reply, or none within 2 s (the reply limit if shorter);
 //              then the connection is closed. Never fails.
 //
 // Sent only in some cases:
@@ -67,9 +76,14 @@
 // stream, bytes that are not FTP) ends the connection for good: during
 // GetFtpConnection it throws 12002 (timed out), 12030 or 12031 (dropped),
 // 12152 (not FTP); later, the operation and every one after it on that
-// connection return FALSE. So does data that stops flowing for the idle
-// time-out, and a download given up because the local file could not be
-// written: the server's next replies could no longer be matched to commands.
+// connection return FALSE. So does data slower than the slowest pace, data
+// beyond the announced size, and a download given up because the local file
+// could not be written: the server's next replies could no longer be matched
+// to commands.
+//
+// Why the latest operation failed stays known, in English, for diagnostics:
+// the exception's Failure() for GetFtpConnection, the connection's
+// GetLastFailure() for searches and downloads.
 #pragma once
 
 #include <memory>
@@ -99,8 +113,10 @@ class CInternetSession {
   // mode exists: `passive` is accepted and ignored. Throws CInternetException:
   // 12007 empty or unknown host, 12029 refused or unreachable, 12002 timed out,
   // 12030/12031 dropped, 12152 not an FTP server, 12003 refused by the server
-  // (the text is its reply, e.g. "530 Login incorrect."). The session owns the
-  // connection; it stays valid until the session is destroyed.
+  // (the text is its reply, e.g. "530 Login incorrect."); its Failure() names
+  // the step ("connect to HOST port 21", "greeting", "USER name", "PASS").
+  // The session owns the connection; it stays valid until the session is
+  // destroyed.
   CFtpConnection* GetFtpConnection(const char* server, const char* user = nullptr, const char* password = nullptr,
                                    INTERNET_PORT port = 0, BOOL passive = FALSE);
 

@@ -39,6 +39,8 @@ void ListingReader::Line(std::string_view line) {
   if (!entry) return;
   std::optional<std::string> name = EntryName(entry->name, search_);
   if (!name) return;
+  ++listed_;
+  if (wanted_ && !IsEntryNamed(*name, *wanted_)) return;
   ++count_;
   if (!first_) {
     entry->name = std::move(*name);

@@ -50,4 +50,41 @@ TEST(ListingReader, OverlongLineIsSkippedWhole) {
   EXPECT_EQ(r.first()->name, "ok");
 }
 
+// A server that ignores the argument of "LIST _MARCHE.EXE" and lists its whole
+// folder still answers the search, with the file itself; one that lists only
+// other names does not.
+TEST(ListingReader, WantedNameAnswersOnlyWithThatFile) {
+  const std::string whole_folder =
+      "-rw-r--r--   1 root root  100 Dec 03 15:33 savegame.dat\r\n"
+      "-rw-r--r--   1 root root  200 Dec 03 15:33 log.txt\r\n"
+      "-rw-r--r--   1 root root  300 Dec 03 15:33 _MARCHE.EXE\x1b[2J\r\n"
+      "-rw-r--r--   1 root root  400 Dec 03 15:33 _marche.exe\r\n"
+      "-rw-r--r--   1 root root  500 Dec 03 15:33 _MARCHE.EXE\r\n";
+  struct Case {
+    std::string listing;
+    uint64_t count, listed;
+    const char* first;  // nullptr: none answers
+    uint64_t size;
+  } cases[] = {
+      {whole_folder, 2, 5, "_marche.exe", 400},
+      {"-rw-r--r--   1 root root  100 Dec 03 15:33 savegame.dat\r\n", 0, 1, nullptr, 0},
+      {"-rw-r--r--   1 root root  300 Dec 03 15:33 _MARCHE.EXE\x1b[2J\r\n", 0, 1, nullptr, 0},
+      {"", 0, 0, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    ListingReader r("_MARCHE.EXE", kNow, "_MARCHE.EXE");
+    r.Feed(c.listing);
+    r.Finish();
+    EXPECT_EQ(r.count(), c.count) << c.listing;
+    EXPECT_EQ(r.listed(), c.listed) << c.listing;
+    if (!c.first) {
+      EXPECT_FALSE(r.first()) << c.listing;
+      continue;
+    }
+    ASSERT_TRUE(r.first()) << c.listing;
+    EXPECT_EQ(r.first()->name, c.first);
+    EXPECT_EQ(r.first()->size, c.size);
+  }
+}
+
 }  // namespace

@@ -2,13 +2,16 @@
 // for longer than the time-out it is given.
 //
 // The interface is the same on every system; one backend file implements it
-// (socket_posix.cc, socket_win32.cc). What a backend must do:
+// (socket_posix.cc, socket_win32.cc), except Connect, which is shared
+// (socket_connect.cc) and built on the backend's Resolve, StartConnect,
+// WaitConnectEnded and CheckConnected. What a backend must do:
 //  - keep every socket non-blocking and do each wait with the system's poll
-//    and the time left, resumed after an interruption; connecting is a
-//    non-blocking connect followed by such a wait;
+//    and the time left, resumed after an interruption; StartConnect is a
+//    non-blocking connect, WaitConnectEnded such a wait on several at once;
 //  - report failures only as CInternetException with the codes named below,
 //    never as a system error number, and never let a peer that went away
-//    raise a signal;
+//    raise a signal; where the system names the cause, hand its words on
+//    with WithDetail ("Connection refused");
 //  - prepare the system's socket library itself, before the first socket;
 //  - end every wait at once with TerminationException once termination is
 //    requested (platform/termination.h), also a wait that starts after it.
@@ -23,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ftp/socket_address.h"
 
@@ -30,10 +34,30 @@ class Socket {
  public:
   Socket() = default;  // no socket: valid() is false
 
-  // Resolves `host` (IPv4 and IPv6) and tries each address in turn, each
-  // within `timeout`. Throws 12007 for an empty or unknown name, 12002 when
-  // the last attempt timed out, 12029 when it was refused or unreachable.
+  // Connects to `host`'s addresses (Resolve) as Connect below does. Throws
+  // 12007 for an empty or unknown name.
   static Socket Connect(const std::string& host, uint16_t port, std::chrono::milliseconds timeout);
+  // Connects to the first of `addresses` that answers, all within `timeout`
+  // in all. They are tried in order; each later attempt starts once the
+  // earlier ones have been pending for `stagger` (RFC 8305), or at once when
+  // one fails, and the earlier ones go on meanwhile: an address that never
+  // answers costs a stagger, not the limit. Throws 12002 when the limit
+  // passed, else the last attempt's failure (12029 refused or unreachable).
+  static constexpr std::chrono::milliseconds kConnectStagger{250};
+  static Socket Connect(const std::vector<SocketAddress>& addresses, std::chrono::milliseconds timeout,
+                        std::chrono::milliseconds stagger = kConnectStagger);
+
+  // What Connect is built on, one backend's part.
+  // The addresses of `host` (IPv4 and IPv6, in the resolver's order) with
+  // `port`. Throws 12007 for an empty or unknown name.
+  static std::vector<SocketAddress> Resolve(const std::string& host, uint16_t port);
+  // Starts connecting to `address` without waiting. Throws (12029) when the
+  // system refuses at once.
+  static Socket StartConnect(const SocketAddress& address);
+  // Of an attempt that WaitConnectEnded reported: returns when it connected,
+  // throws its failure (12029, 12002) when not.
+  void CheckConnected() const;
+
   // A socket listening on `host`'s address with a port of the system's choice
   // (the port in `host` is ignored). Throws 12004 when none can be had.
   static Socket Listen(const SocketAddress& host);
@@ -71,6 +95,7 @@ class Socket {
   };
   explicit Socket(Native* native) : native_(native) {}
   friend int WaitReadable(const Socket& a, const Socket& b, std::chrono::milliseconds timeout);
+  friend int WaitConnectEnded(const std::vector<Socket>& attempts, std::chrono::milliseconds timeout);
 
   std::unique_ptr<Native, Closer> native_;
 };
@@ -78,3 +103,6 @@ class Socket {
 // Waits until `a` or `b` is readable. 0 for `a` (also when both are), 1 for
 // `b`, -1 when `timeout` passed first.
 int WaitReadable(const Socket& a, const Socket& b, std::chrono::milliseconds timeout);
+// Waits until one of `attempts` (from StartConnect) has connected or failed:
+// its index, or -1 when `timeout` passed first.
+int WaitConnectEnded(const std::vector<Socket>& attempts, std::chrono::milliseconds timeout);

@@ -11,3 +11,7 @@ static_assert(static_cast<DWORD>(SocketError::kAborted) == ERROR_INTERNET_CONNEC
 static_assert(static_cast<DWORD>(SocketError::kReset) == ERROR_INTERNET_CONNECTION_RESET);
 
 void ThrowSocketError(SocketError error) { throw CInternetException(static_cast<DWORD>(error)); }
+
+void ThrowSocketError(SocketError error, const std::string& detail) {
+  throw CInternetException(static_cast<DWORD>(error)).WithDetail(detail);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The internet layer's codes (ftp/error_text.h) that sockets give.
 enum class SocketError : uint32_t {
@@ -16,5 +17,7 @@ enum class SocketError : uint32_t {
   kReset = 12031,            // the peer reset it or went away
 };
 
-// Throws CInternetException with the code of `error`.
+// Throws CInternetException with the code of `error`; with `detail`, the
+// system's words for the cause ("Connection refused").
 [[noreturn]] void ThrowSocketError(SocketError error);
+[[noreturn]] void ThrowSocketError(SocketError error, const std::string& detail);

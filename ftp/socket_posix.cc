@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "ftp/error_text.h"
 #include "ftp/internet_exception.h"
@@ -37,22 +38,21 @@ int PollMs(std::chrono::milliseconds timeout) {
   return ms > 0x7fffffff ? 0x7fffffff : static_cast<int>(ms);
 }
 
-// poll() on `fds` (at most two), retried after signals with the time left.
-// The number of ready descriptors, 0 when `timeout` passed first. A
-// termination request ends the wait, or keeps it from starting, with
-// TerminationException: the pipe that announces it is polled with `fds`.
+// poll() on `fds`, retried after signals with the time left. The number of
+// ready descriptors, 0 when `timeout` passed first. A termination request
+// ends the wait, or keeps it from starting, with TerminationException: the
+// pipe that announces it is polled with `fds`.
 int PollWithin(pollfd* fds, nfds_t n, std::chrono::milliseconds timeout) {
-  pollfd all[3];
-  std::copy(fds, fds + n, all);
-  all[n] = {TerminationWakeDescriptor(), POLLIN, 0};
+  std::vector<pollfd> all(fds, fds + n);
+  all.push_back({TerminationWakeDescriptor(), POLLIN, 0});
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     ThrowIfTerminationRequested();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    int r = poll(all, n + 1, PollMs(left));
+    int r = poll(all.data(), n + 1, PollMs(left));
     if (r >= 0) {
       ThrowIfTerminationRequested();
-      std::copy(all, all + n, fds);
+      std::copy(all.begin(), all.begin() + n, fds);
       return r;
     }
     if (errno != EINTR) throw CInternetException(ERROR_INTERNET_INTERNAL_ERROR);
@@ -78,6 +78,9 @@ DWORD CodeOfErrno(int err) {
   }
 }
 
+// The failure `err` as the layer reports it, in the system's words.
+CInternetException SystemFailure(DWORD code, int err) { return CInternetException(code).WithDetail(std::strerror(err)); }
+
 // What getsockname() or getpeername() says of `native`; `error` when it cannot.
 SocketAddress AddressOf(const Socket::Native* native, int (*ask)(int, sockaddr*, socklen_t*), DWORD error) {
   sockaddr_storage a{};
@@ -88,7 +91,7 @@ SocketAddress AddressOf(const Socket::Native* native, int (*ask)(int, sockaddr*,
 
 }  // namespace
 
-Socket Socket::Connect(const std::string& host, uint16_t port, std::chrono::milliseconds timeout) {
+std::vector<SocketAddress> Socket::Resolve(const std::string& host, uint16_t port) {
   if (host.empty()) throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -96,35 +99,44 @@ Socket Socket::Connect(const std::string& host, uint16_t port, std::chrono::mill
   addrinfo* list = nullptr;
   std::string service = std::to_string(port);
   int gai = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
-  if (gai != 0 || !list) throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED);
+  if (gai != 0 || !list) throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED).WithDetail(gai_strerror(gai));
   std::unique_ptr<addrinfo, void (*)(addrinfo*)> owner(list, freeaddrinfo);
-
-  DWORD last_error = ERROR_INTERNET_CANNOT_CONNECT;
+  std::vector<SocketAddress> addresses;
   for (addrinfo* ai = list; ai; ai = ai->ai_next) {
-    int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
-    if (fd < 0) continue;
-    Socket s(new Native{fd});
-    int r = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
-    if (r != 0 && errno != EINPROGRESS) {
-      last_error = CodeOfErrno(errno);
-      continue;
-    }
-    if (r != 0) {
-      if (!WaitFor(fd, POLLOUT, timeout)) {
-        last_error = ERROR_INTERNET_TIMEOUT;
-        continue;
-      }
-      int err = 0;
-      socklen_t len = sizeof err;
-      getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
-      if (err != 0) {
-        last_error = CodeOfErrno(err);
-        continue;
-      }
-    }
-    return s;
+    sockaddr_storage s{};
+    std::memcpy(&s, ai->ai_addr, std::min<size_t>(ai->ai_addrlen, sizeof s));
+    SocketAddress a = FromSockaddr(s);
+    if (a.family() != SocketAddress::Family::kNone) addresses.push_back(a);
   }
-  throw CInternetException(last_error);
+  if (addresses.empty()) throw CInternetException(ERROR_INTERNET_NAME_NOT_RESOLVED);
+  return addresses;
+}
+
+Socket Socket::StartConnect(const SocketAddress& address) {
+  sockaddr_storage a;
+  socklen_t length = ToSockaddr(address, a);
+  int fd = ::socket(a.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) throw SystemFailure(ERROR_INTERNET_CANNOT_CONNECT, errno);
+  Socket s(new Native{fd});
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), length) != 0 && errno != EINPROGRESS)
+    throw SystemFailure(CodeOfErrno(errno), errno);
+  return s;
+}
+
+void Socket::CheckConnected() const {
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (getsockopt(native_->fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+  if (err != 0) throw SystemFailure(CodeOfErrno(err), err);
+}
+
+int WaitConnectEnded(const std::vector<Socket>& attempts, std::chrono::milliseconds timeout) {
+  std::vector<pollfd> p;
+  for (const Socket& s : attempts) p.push_back({s.native_->fd, POLLOUT, 0});
+  if (PollWithin(p.data(), p.size(), timeout) == 0) return -1;
+  for (size_t i = 0; i < p.size(); ++i)
+    if (p[i].revents) return static_cast<int>(i);
+  return -1;
 }
 
 Socket Socket::Listen(const SocketAddress& host) {
@@ -152,7 +164,7 @@ std::optional<size_t> Socket::ReadNow(char* buffer, size_t n) {
     if (r >= 0) return static_cast<size_t>(r);
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
-    throw CInternetException(CodeOfErrno(errno));
+    throw SystemFailure(CodeOfErrno(errno), errno);
   }
 }
 
@@ -171,7 +183,7 @@ void Socket::WriteAll(std::string_view data, std::chrono::milliseconds timeout) 
       continue;
     }
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) throw CInternetException(CodeOfErrno(errno));
+    if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) throw SystemFailure(CodeOfErrno(errno), errno);
     if (!WaitFor(native_->fd, POLLOUT, timeout)) throw CInternetException(ERROR_INTERNET_TIMEOUT);
   }
 }

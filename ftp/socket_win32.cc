@@ -3,9 +3,9 @@
 // Supports everything socket.h asks: IPv4 and IPv6 (getaddrinfo), sockets
 // kept non-blocking with every wait bounded by its time-out, the error codes
 // of the POSIX backend, sockets that child processes do not inherit.
-// How it waits: a connect with select() on the write and except sets, since
-// WSAPoll before Windows 10 2004 never reports a refused connect; every other
-// wait with WSAPoll. Winsock raises no signal for a peer gone away: a write
+// How it waits: connects with select() on the write and except sets, since
+// WSAPoll before Windows 10 2004 never reports a refused connect (at most
+// FD_SETSIZE, 64, attempts at once); every other wait with WSAPoll. Winsock raises no signal for a peer gone away: a write
 // to it fails, which is all socket.h wants.
 // Leaves out: WSACleanup. Winsock is started once, before the first socket,
 // and stays until the process ends with its sockets.
@@ -13,14 +13,19 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <vector>
 
 #include "ftp/sockaddr.h"
 #include "ftp/socket.h"
 #include "ftp/socket_error.h"
+#include "platform/system_file.h"
 
 struct Socket::Native {
   SOCKET s;
+  bool connect_failed = false;  // a connect select() put in the except set
 };
 
 void Socket::Closer::operator()(Native* native) const {
@@ -83,27 +88,6 @@ bool WaitFor(SOCKET s, SHORT events, std::chrono::milliseconds timeout) {
   return r > 0;
 }
 
-// Waits for a non-blocking connect on `s`: 0 once connected, else the
-// Winsock error that ended it (WSAETIMEDOUT when `timeout` passed first).
-int WaitConnected(SOCKET s, std::chrono::milliseconds timeout) {
-  fd_set writable, failed;
-  FD_ZERO(&writable);
-  FD_ZERO(&failed);
-  FD_SET(s, &writable);
-  FD_SET(s, &failed);
-  const int ms = WaitMs(timeout);
-  timeval limit{ms / 1000, (ms % 1000) * 1000};
-  const int r = ::select(0, nullptr, &writable, &failed, &limit);
-  if (r == 0) return WSAETIMEDOUT;
-  if (r == SOCKET_ERROR) return WSAGetLastError();
-  int error = 0;
-  int length = sizeof error;
-  if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
-    return WSAGetLastError();
-  if (error == 0 && FD_ISSET(s, &failed)) return WSAECONNREFUSED;
-  return error;
-}
-
 using AddressCall = int(WSAAPI*)(SOCKET, sockaddr*, int*);
 
 // What getsockname() or getpeername() says of `native`; `error` when it cannot.
@@ -118,7 +102,7 @@ int Clamp(size_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
 
 }  // namespace
 
-Socket Socket::Connect(const std::string& host, uint16_t port, std::chrono::milliseconds timeout) {
+std::vector<SocketAddress> Socket::Resolve(const std::string& host, uint16_t port) {
   if (host.empty()) ThrowSocketError(SocketError::kNameNotResolved);
   StartWinsock();
   addrinfo hints{};
@@ -127,22 +111,62 @@ Socket Socket::Connect(const std::string& host, uint16_t port, std::chrono::mill
   hints.ai_protocol = IPPROTO_TCP;
   addrinfo* list = nullptr;
   const std::string service = std::to_string(port);
-  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0 || !list)
-    ThrowSocketError(SocketError::kNameNotResolved);
+  const int error = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  if (error != 0 || !list) ThrowSocketError(SocketError::kNameNotResolved, SystemErrorText(error));
   std::unique_ptr<addrinfo, void(WSAAPI*)(addrinfo*)> owner(list, freeaddrinfo);
-
-  SocketError last_error = SocketError::kCannotConnect;
+  std::vector<SocketAddress> addresses;
   for (addrinfo* ai = list; ai; ai = ai->ai_next) {
-    SOCKET s = NewSocket(ai->ai_family);
-    if (s == INVALID_SOCKET) continue;
-    Socket socket(new Native{s});
-    if (::connect(s, ai->ai_addr, static_cast<int>(ai->ai_addrlen)) == 0) return socket;
-    int error = WSAGetLastError();
-    if (error == WSAEWOULDBLOCK) error = WaitConnected(s, timeout);
-    if (error == 0) return socket;
-    last_error = ErrorOf(error);
+    sockaddr_storage a{};
+    std::memcpy(&a, ai->ai_addr, std::min<size_t>(ai->ai_addrlen, sizeof a));
+    const SocketAddress address = FromSockaddr(a);
+    if (address.family() != SocketAddress::Family::kNone) addresses.push_back(address);
   }
-  ThrowSocketError(last_error);
+  if (addresses.empty()) ThrowSocketError(SocketError::kNameNotResolved);
+  return addresses;
+}
+
+Socket Socket::StartConnect(const SocketAddress& address) {
+  StartWinsock();
+  sockaddr_storage a;
+  const int length = ToSockaddr(address, a);
+  if (length == 0) ThrowSocketError(SocketError::kCannotConnect);
+  SOCKET s = NewSocket(a.ss_family);
+  if (s == INVALID_SOCKET) ThrowSocketError(SocketError::kCannotConnect, SystemErrorText(WSAGetLastError()));
+  Socket socket(new Native{s});
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&a), length) == 0) return socket;
+  const int error = WSAGetLastError();
+  if (error != WSAEWOULDBLOCK) ThrowSocketError(ErrorOf(error), SystemErrorText(error));
+  return socket;
+}
+
+void Socket::CheckConnected() const {
+  int error = 0;
+  int length = sizeof error;
+  if (getsockopt(native_->s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
+    error = WSAGetLastError();
+  if (error == 0 && native_->connect_failed) error = WSAECONNREFUSED;
+  if (error != 0) ThrowSocketError(ErrorOf(error), SystemErrorText(error));
+}
+
+int WaitConnectEnded(const std::vector<Socket>& attempts, std::chrono::milliseconds timeout) {
+  fd_set writable, failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  const size_t n = std::min<size_t>(attempts.size(), FD_SETSIZE);
+  for (size_t i = 0; i < n; ++i) {
+    FD_SET(attempts[i].native_->s, &writable);
+    FD_SET(attempts[i].native_->s, &failed);
+  }
+  const int ms = WaitMs(timeout);
+  timeval limit{ms / 1000, (ms % 1000) * 1000};
+  const int r = ::select(0, nullptr, &writable, &failed, &limit);
+  if (r == SOCKET_ERROR) ThrowSocketError(SocketError::kInternal);
+  for (size_t i = 0; r > 0 && i < n; ++i) {
+    Socket::Native& native = *attempts[i].native_;
+    if (FD_ISSET(native.s, &failed)) native.connect_failed = true;
+    if (native.connect_failed || FD_ISSET(native.s, &writable)) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 Socket Socket::Listen(const SocketAddress& host) {

@@ -3,7 +3,8 @@
 
   /usr/bin/python3 tests/fake_ftpd.py --scenario NAME [--host 127.0.0.2] [--port 0]
       [--ready-file PATH] [--log PATH] [--size N] [--entries N]
-      [--third-party-host 127.0.0.3]
+      [--third-party-host 127.0.0.3] [--names A,B,...] [--interval SECONDS]
+      [--trickle-for SECONDS] [--flood N]
 
 Standard library only. Once it listens it writes "HOST PORT" to the ready file
 (port 0 picks a free port); with --log every command received is appended to
@@ -27,6 +28,7 @@ Scenarios (what differs from a well-behaved server):
   endless_list     answers LIST with one endless line
   silent           accepts and never says anything
   refuse_login     530 to PASS
+  echo_password    530 to PASS, with the password in the reply's text
   login_at_user    230 already to USER
   big_listing      LIST sends --entries lines (plus "." and "..")
   no_mdtm          MDTM and MLST are unknown (502)
@@ -35,6 +37,19 @@ Scenarios (what differs from a well-behaved server):
   knocking         answers LIST with 150 but never connects; meanwhile another
                    host (--third-party-host) connects to the data port again
                    and again, until the client goes
+  names            answers every LIST, whatever its argument, with the entries
+                   --names (comma-separated, Python escapes such as \x1b
+                   allowed), each --size bytes; RETR, SIZE and MDTM take any
+                   of them, and "_MARCHE.EXE" in any case
+  trickle_greeting greets with "220 " and then one byte each --interval
+                   seconds; only after --trickle-for seconds ends the line
+  trickle_reply    answers PASS that way
+  repeat_150       answers RETR with a 150 each --interval seconds, and only
+                   after --trickle-for seconds sends the file
+  trickle_data     RETR sends one byte each --interval seconds, and after
+                   --trickle-for seconds closes and confirms with 226
+  flood            announces --size bytes (in the listing and the 150 reply,
+                   not to SIZE) but sends --flood bytes, then 226
 """
 import socket
 import time
@@ -69,6 +84,35 @@ class FakeSession(Session):
         else:
             super().run()
 
+    def greet(self):
+        if self.sc == "trickle_greeting":
+            self.trickle(b"220 ")
+        else:
+            super().greet()
+
+    def trickling(self):
+        """Yields once each interval until --trickle-for seconds have passed."""
+        end = time.monotonic() + self.args.trickle_for
+        while time.monotonic() < end:
+            yield
+            time.sleep(self.args.interval)
+
+    def trickle(self, start):
+        """Sends `start`, then one byte each interval, then the line's end."""
+        self.c.sendall(start)
+        for _ in self.trickling():
+            self.c.sendall(b"x")
+        self.c.sendall(b"\r\n")
+
+    def listed_names(self):
+        return [n.encode("latin-1").decode("unicode_escape") for n in self.args.names.split(",")]
+
+    def served(self, arg):
+        """Whether RETR, SIZE and MDTM serve the file under the name `arg`."""
+        if self.sc == "names":
+            return arg in self.listed_names() or arg.upper() == FILE_NAME
+        return arg == FILE_NAME
+
     def endless(self):
         chunk = b"x" * 65536
         try:
@@ -93,19 +137,25 @@ class FakeSession(Session):
         self.reply("230 Welcome." if self.sc == "login_at_user" else "331 Password please.")
 
     def do_PASS(self, arg):
+        if self.sc == "trickle_reply":
+            self.trickle(b"230 ")
+            return
+        if self.sc == "echo_password":
+            self.reply("530 Password %s is wrong." % arg)
+            return
         self.reply("530 Login incorrect." if self.sc == "refuse_login" else "230 Logged in.")
 
     def do_SIZE(self, arg):
-        if self.sc == "short_unannounced":
+        if self.sc in ("short_unannounced", "flood"):
             self.reply("550 Could not get file size.")
         else:
-            super().do_SIZE(arg)
+            self.reply("213 %d" % self.size() if self.served(arg) else "550 Could not get file size.")
 
     def do_MDTM(self, arg):
         if self.sc in ("no_mdtm", "mlst_only"):
             self.reply("502 Command not implemented.")
         else:
-            super().do_MDTM(arg)
+            self.reply("213 " + MDTM_TIME if self.served(arg) else "550 No such file.")
 
     def do_MLST(self, arg):
         if self.sc == "mlst_only" and arg == FILE_NAME:
@@ -140,7 +190,14 @@ class FakeSession(Session):
             self.reply("150 Here it comes.")
             self.endless()
             return
-        if arg not in ("", FILE_NAME, "-a") and not (sc == "big_listing" and arg == "big"):
+        if sc == "names":  # the argument is not even looked at
+            self.reply("150 Here comes the directory listing.")
+            d = self.open_data()
+            d.sendall("".join(listing_line(self.size(), n) for n in self.listed_names()).encode("latin-1"))
+            d.close()
+            self.reply("226 Directory send OK.")
+            return
+        if arg not in ("", "/", FILE_NAME, "-a") and not (sc == "big_listing" and arg == "big"):
             self.reply("550 No such file or directory.")
             return
         self.reply("150 Here comes the directory listing.")
@@ -163,13 +220,18 @@ class FakeSession(Session):
 
     def do_RETR(self, arg):
         sc = self.sc
-        if arg != FILE_NAME:
+        if not self.served(arg):
             self.reply("550 Failed to open file.")
             return
         size = self.size()
-        opening = "150 Opening BINARY mode data connection for %s" % FILE_NAME
-        if sc != "short_unannounced":
+        opening = "150 Opening BINARY mode data connection for %s" % arg
+        if sc == "trickle_data":
+            opening += " (%d bytes)." % (1 << 30)
+        elif sc != "short_unannounced":
             opening += " (%d bytes)." % size
+        if sc == "repeat_150":
+            for _ in self.trickling():
+                self.reply(opening)
         if sc == "data_before_150":
             d = self.open_data()
             d.sendall(self.content)
@@ -201,6 +263,18 @@ class FakeSession(Session):
         elif sc == "stall_data":
             d.sendall(self.content[:1000])
             time.sleep(3600)
+        elif sc == "trickle_data":
+            for _ in self.trickling():
+                d.sendall(b"x")
+            d.close()
+            self.reply("226 Transfer complete.")
+        elif sc == "flood":
+            block = self.content[:1] * 65536
+            for _ in range(self.args.flood // len(block)):
+                d.sendall(block)
+            d.sendall(block[:self.args.flood % len(block)])
+            d.close()
+            self.reply("226 Transfer complete.")
         else:
             d.sendall(self.content)
             d.close()
@@ -214,6 +288,10 @@ def main():
     ap.add_argument("--scenario", default="normal")
     ap.add_argument("--entries", type=int, default=200000)
     ap.add_argument("--third-party-host", default="127.0.0.3")
+    ap.add_argument("--names", default=FILE_NAME)
+    ap.add_argument("--interval", type=float, default=1.0)
+    ap.add_argument("--trickle-for", type=float, default=200.0)
+    ap.add_argument("--flood", type=int, default=64 << 20)
     serve_forever(ap.parse_args(), FakeSession, (SystemExit,))
 
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -59,17 +59,30 @@ TEST(Language, ChosenFromAWindowsLanguageIdByItsPrimaryLanguage) {
 // that a string added there cannot be left out here. A line naming an IDS_
 // constant in a form this reader does not know fails the test rather than
 // being skipped.
+// "constexpr TYPE IDS_NAME = NUMBER;" read word by word; nothing for any
+// other form.
+std::optional<std::pair<std::string, unsigned>> ReadDeclaration(const std::string& line) {
+  std::istringstream words(line);
+  std::string constexpr_word, type, name, equals, number;
+  if (!(words >> constexpr_word >> type >> name >> equals >> number)) return std::nullopt;
+  std::string rest;
+  if (words >> rest) return std::nullopt;
+  if (constexpr_word != "constexpr" || !name.starts_with("IDS_") || equals != "=") return std::nullopt;
+  if (number.size() < 2 || number.back() != ';') return std::nullopt;
+  number.pop_back();
+  if (number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::pair{name, static_cast<unsigned>(std::stoul(number))};
+}
+
 std::vector<std::pair<std::string, unsigned>> DeclaredStringNumbers() {
   std::ifstream in(std::string(FENDORIN_SOURCE_DIR) + "/ui/resource.h");
   EXPECT_TRUE(in) << "cannot read ui/resource.h";
-  const std::regex declaration(R"(^\s*constexpr\s+\w+\s+(IDS_\w+)\s*=\s*(\d+)\s*;)");
   std::vector<std::pair<std::string, unsigned>> numbers;
   std::string line;
   while (std::getline(in, line)) {
     if (line.find("IDS_") == std::string::npos) continue;
-    std::smatch m;
-    if (std::regex_search(line, m, declaration))
-      numbers.emplace_back(m[1], static_cast<unsigned>(std::stoul(m[2])));
+    if (auto declared = ReadDeclaration(line))
+      numbers.push_back(*declared);
     else
       ADD_FAILURE() << "unreadable string declaration: " << line;
   }

@@ -1,6 +1,9 @@
 #include "update/run_update.h"
 
+#include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "ftp/ftp_connection.h"
 #include "ftp/ftp_file_find.h"
@@ -13,6 +16,7 @@
 #include "platform/termination.h"
 #include "ui/progress_dialog.h"
 #include "ui/resource.h"
+#include "update/diagnostic_line.h"
 #include "update/ftp_host.h"
 #include "update/reference_time.h"
 #include "update/update_done.h"
@@ -59,8 +63,19 @@ struct RunState {
   std::unique_ptr<CFtpFileFind> finder;
   UpdateLog log;
   bool posted = false;
+  bool diagnosed = false;
 
   void Status(UINT id) { progress->SetMessage(LoadText(id)); }
+
+  // Writes the run's one diagnostic line (DiagnosticLine) for whoever
+  // integrates the program; later calls write nothing.
+  void Diagnose(RunFailure outcome, const FtpFailure& failure) {
+    if (diagnosed) return;
+    diagnosed = true;
+    const char* title = app.m_pszAppName ? app.m_pszAppName : "";
+    WriteDiagnostic(DiagnosticLine(title, outcome, failure,
+                                   request.anonymous ? std::string_view() : request.password.str()));
+  }
 
   // No session: the failure's box came first (Report), string 106 follows.
   void EndWithoutSession() {
@@ -93,9 +108,15 @@ struct RunState {
     DestroyProgress();
     Post(outcome);
   }
-  // Something unforeseen ended the run: release what is held, then tell the
-  // host it failed, so that it never waits in vain.
-  void Abandon() {
+  // Something unforeseen (`why`) ended the run: release what is held, then
+  // tell the host it failed, so that it never waits in vain.
+  void Abandon(const char* why) {
+    // Memory may be what ran out: a line that cannot be made is left out
+    // rather than let a new failure escape the run.
+    try {
+      Diagnose(RunFailure::kAbandoned, {"update run", why});
+    } catch (...) {
+    }
     log.Close();
     CloseFinder();
     CloseSession();
@@ -147,6 +168,7 @@ bool OpenSession(RunState& s) {
   try {
     s.session = std::make_unique<CInternetSession>(agent);
   } catch (CInternetException& e) {
+    s.Diagnose(RunFailure::kNoSession, e.Failure());
     Report(e);
   }
   return s.session != nullptr;
@@ -162,6 +184,7 @@ CFtpConnection* Connect(RunState& s) {
     return r.anonymous ? s.session->GetFtpConnection(host, nullptr, nullptr, 0, FALSE)
                        : s.session->GetFtpConnection(host, r.user, r.password, 0, FALSE);
   } catch (CInternetException& e) {
+    s.Diagnose(RunFailure::kNoConnection, e.Failure());
     Report(e);
   }
   return nullptr;
@@ -175,27 +198,31 @@ bool RemotePathListsSomething(RunState& s, CFtpConnection* connection) {
 }
 
 // Looks for the file in the login directory, downloads it when it is newer
-// than the reference date, and writes the line that says what happened.
+// than the reference date, and writes the line that says what happened. The
+// server only tells whether the file is there and how it spells it: the local
+// file is always the one the host names, whatever the listing says.
 int32_t CheckAndDownload(RunState& s, CFtpConnection* connection, const CString& start_time) {
-  if (!s.finder->FindFile(kRemoteFileName, INTERNET_FLAG_RELOAD)) {
+  if (!s.finder->FindNamedFile(kRemoteFileName, INTERNET_FLAG_RELOAD)) {
+    s.Diagnose(RunFailure::kNotFound, connection->GetLastFailure());
     s.log.Write(LogLine::NotFound, CString(kRemoteFileName), start_time);
     return kNotDownloaded;
   }
-  s.finder->FindNextFile();  // makes the first entry current; the result says only whether more follow
+  s.finder->FindNextFile();  // makes the entry current; the result says only whether more follow
   CTime remote_time;
   s.finder->GetLastWriteTime(remote_time);
-  const CString file_name = s.finder->GetFileName();
+  const CString listed_name = s.finder->GetFileName();  // as the server spells it
   if (!IsLater(remote_time, ReferenceTime(s.request.ref_date))) {
-    s.log.Write(LogLine::AlreadyDownloaded, file_name, start_time);
+    s.log.Write(LogLine::AlreadyDownloaded, listed_name, start_time);
     return kNotDownloaded;
   }
   s.Status(IDS_STATUS_DOWNLOAD);
-  const CString local_path = s.request.local_dir + file_name;
-  if (!connection->GetFile(file_name, local_path, FALSE, FILE_ATTRIBUTE_NORMAL, FTP_TRANSFER_TYPE_BINARY, 1)) {
-    s.log.Write(LogLine::DownloadFailed, file_name, start_time);
+  const CString local_path = s.request.local_dir + kRemoteFileName;
+  if (!connection->GetFile(listed_name, local_path, FALSE, FILE_ATTRIBUTE_NORMAL, FTP_TRANSFER_TYPE_BINARY, 1)) {
+    s.Diagnose(RunFailure::kDownloadFailed, connection->GetLastFailure());
+    s.log.Write(LogLine::DownloadFailed, listed_name, start_time);
     return kNotDownloaded;
   }
-  s.log.Write(LogLine::Downloaded, file_name, start_time);
+  s.log.Write(LogLine::Downloaded, listed_name, start_time);
   return kDownloaded;
 }
 
@@ -207,7 +234,10 @@ void Run(RunState& s) {
 
   const CString start_time = LogTimeText(CTime::GetCurrentTime());
   s.log.Open();
-  if (!RemotePathListsSomething(s, connection)) return s.EndOnEmptyDirectory(start_time);
+  if (!RemotePathListsSomething(s, connection)) {
+    s.Diagnose(RunFailure::kEmptyDirectory, connection->GetLastFailure());
+    return s.EndOnEmptyDirectory(start_time);
+  }
   s.EndWith(CheckAndDownload(s, connection, start_time));
 }
 
@@ -217,10 +247,13 @@ void ExecuteUpdate(const UpdateRequest& request, CWinApp& app) {
   RunState state(request, app);
   try {
     Run(state);
+  } catch (const TerminationException&) {
+    // Memory exhausted, a termination request or anything else unforeseen:
+    // the run cannot go on, but the host is waiting for its one message.
+    state.Abandon("asked to end by the system");
+  } catch (const std::exception& e) {
+    state.Abandon(e.what());
   } catch (...) {
-    // Memory exhausted, a termination request (TerminationException) or
-    // anything else unforeseen: the run cannot go on, but the host is waiting
-    // for its one message.
-    state.Abandon();
+    state.Abandon("an unforeseen exception");
   }
 }

@@ -90,6 +90,8 @@ TEST_P(Termination, EndsTheRunAtOnceAsAFailure) {
   ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
   EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
   EXPECT_EQ(r.log, "") << "no line for an ending by request";
+  EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: failed: update run: asked to end by the system"})
+      << r.err;
   EXPECT_EQ(ReadFile(run.local_dir + "_MARCHE.EXE"), kOldCopy);
   EXPECT_EQ(FolderEntries(run.local_dir), std::set<std::string>{"_MARCHE.EXE"});
 }

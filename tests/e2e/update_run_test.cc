@@ -289,24 +289,39 @@ TEST_F(UpdateRunTest, RefusedLoginShowsTheServersTextAndLogsNothing) {
   EXPECT_FALSE(FileExists(r.cwd + "/log.txt"));
 }
 
+// The box after a failed connection says why in the player's language.
 TEST_F(UpdateRunTest, UnreachableServerAndHttpUrlFailTheConnection) {
   FENDORIN_START_FTP_SERVER(server, Account(root_));
   struct {
-    std::string address, box;  // the box: caption, then the exception's text
-  } cases[] = {
-      // An http URL leaves no FTP host: connecting to the empty name fails.
-      {"http://" + server->host() + "/", "Fendorin: The server name or address could not be resolved.\n"},
-      // Only the host counts, so this is port 21 of an address where no test
-      // server listens (they take 127.0.0.2 to 127.0.0.254).
-      {"127.0.1.254:1", "Fendorin: "},
+    const char* lang;
+    std::string unresolved, refused;  // the boxes: caption, then the exception's text
+  } languages[] = {
+      {"en_US.UTF-8", "Fendorin: The server name or address could not be resolved.\n",
+       "Fendorin: A connection with the server could not be established.\n"},
+      {"de_DE.UTF-8", "Fendorin: Der Name oder die Adresse des Servers konnte nicht aufgel\xC3\xB6st werden.\n",
+       "Fendorin: Es konnte keine Verbindung mit dem Server hergestellt werden.\n"},
+      {"it_IT.UTF-8", "Fendorin: Non \xC3\xA8 stato possibile risolvere il nome o l'indirizzo del server.\n",
+       "Fendorin: Non \xC3\xA8 stato possibile stabilire una connessione con il server.\n"},
   };
-  for (const auto& c : cases) {
-    UpdateRun run = NamedRun(*server, game_, "01/01/1998");
-    run.server = c.address;
-    UpdateRunResult r = RunUpdateProgram(run);
-    ExpectOneMessage(r, kFailed);
-    EXPECT_FALSE(FileExists(r.cwd + "/log.txt")) << c.address;
-    EXPECT_NE(r.err.find(c.box), std::string::npos) << c.address << ": " << r.err;
+  for (const auto& l : languages) {
+    struct {
+      std::string address, box;
+    } cases[] = {
+        // An http URL leaves no FTP host: connecting to the empty name fails.
+        {"http://" + server->host() + "/", l.unresolved},
+        // Only the host counts, so this is port 21 of an address where no test
+        // server listens (they take 127.0.0.2 to 127.0.0.254).
+        {"127.0.1.254:1", l.refused},
+    };
+    for (const auto& c : cases) {
+      UpdateRun run = NamedRun(*server, game_, "01/01/1998");
+      run.server = c.address;
+      run.env_set["LANG"] = l.lang;
+      UpdateRunResult r = RunUpdateProgram(run);
+      ExpectOneMessage(r, kFailed);
+      EXPECT_FALSE(FileExists(r.cwd + "/log.txt")) << c.address;
+      EXPECT_NE(r.err.find(c.box), std::string::npos) << l.lang << " " << c.address << ": " << r.err;
+    }
   }
   // The http server itself was never asked.
   EXPECT_TRUE(server->Commands().empty());

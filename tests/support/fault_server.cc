@@ -15,6 +15,15 @@ TestServer StartFaultServer(const FaultServerOptions& o) {
   return StartLoopbackServer(script);
 }
 
+TestServer StartFakeServer(const std::string& scenario, const std::vector<std::string>& args) {
+  ServerScript script;
+  script.script = "fake_ftpd.py";
+  script.args = {"--scenario", scenario};
+  script.args.insert(script.args.end(), args.begin(), args.end());
+  script.log_commands = true;
+  return StartLoopbackServer(script);
+}
+
 int StepOfFirstCommand(const std::string& verb) {
   FaultServerOptions clean;
   clean.log_commands = true;

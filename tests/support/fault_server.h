@@ -1,9 +1,11 @@
-// tests/fault_ftpd.py on port 21 of a loopback address of its own (see
-// loopback_server.h): a server that serves the update run correctly except
-// for one fault at one step.
+// Scripted servers on port 21 of a loopback address of their own (see
+// loopback_server.h), for the real program: tests/fault_ftpd.py, which serves
+// the update run correctly except for one fault at one step, and
+// tests/fake_ftpd.py in one of its scenarios.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tests/support/loopback_server.h"
 
@@ -20,6 +22,10 @@ struct FaultServerOptions {
 // Starts the server and waits until it listens; with log_commands,
 // LoggedCommands gives one entry per command.
 TestServer StartFaultServer(const FaultServerOptions& options);
+
+// tests/fake_ftpd.py in `scenario`, with its options `args` (not --host or
+// --port), logging the commands it receives.
+TestServer StartFakeServer(const std::string& scenario, const std::vector<std::string>& args = {});
 
 // StepOfFirstCommand when no fault server could be started.
 constexpr int kNoFaultServer = -2;

@@ -152,3 +152,18 @@ UpdateRunResult BackgroundUpdateRun::Finish(std::chrono::milliseconds limit) {
   }
   return Collect(started_->prepared, {code.value_or(-1), process.Stdout(), process.Stderr()});
 }
+
+std::vector<std::string> DiagnosticLines(const std::string& err) {
+  static const char* const kOutcomes[] = {"no session: ",       "no connection: ",   "empty directory: ",
+                                          "not found: ",        "download failed: ", "failed: "};
+  std::vector<std::string> found;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Fendorin", 0) != 0) continue;
+    const size_t colon = line.find(": ");
+    if (colon == std::string::npos || line.substr(0, colon).find(' ') != std::string::npos) continue;
+    for (const char* outcome : kOutcomes)
+      if (line.compare(colon + 2, std::string(outcome).size(), outcome) == 0) found.push_back(line);
+  }
+  return found;
+}

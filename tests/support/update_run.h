@@ -93,3 +93,8 @@ class BackgroundUpdateRun {
 // The argument vector that RunUpdateProgram passes for `run`; the local folder
 // written as the program under test writes paths (TargetPath).
 std::vector<std::string> UpdateArguments(const UpdateRun& run);
+
+// The diagnostic lines among a run's standard error `err`: those that start
+// with the program's title ("Fendorin", "Fendorin-short-timeouts"), a colon,
+// and the name of a failing way out ("no connection: ", "not found: " ...).
+std::vector<std::string> DiagnosticLines(const std::string& err);
