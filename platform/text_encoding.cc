@@ -113,3 +113,14 @@ std::optional<std::string> ExactCp1252FromUtf8(std::string_view utf8) {
   }
   return out;
 }
+
+std::optional<std::string> Utf8FromCp1252(std::string_view cp1252) {
+  std::string out;
+  for (const char c : cp1252) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool high = b >= 0x80 && b < 0xA0;
+    if (high && kCp1252High[b - 0x80] == 0) return std::nullopt;
+    AppendUtf8(high ? kCp1252High[b - 0x80] : b, &out);
+  }
+  return out;
+}

@@ -19,3 +19,7 @@ std::optional<std::string> Utf8FromUtf16(std::u16string_view utf16);
 // a character the page lacks. Nothing is replaced: a text that cannot be
 // written exactly is refused.
 std::optional<std::string> ExactCp1252FromUtf8(std::string_view utf8);
+
+// `cp1252` as UTF-8; nothing when it holds a byte the page leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+std::optional<std::string> Utf8FromCp1252(std::string_view cp1252);

@@ -13,6 +13,7 @@
 
 #include "tests/support/fault_server.h"
 #include "tests/support/files.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_P(Trickle, HoldsTheRunNoLongerThanItsLimit) {
   const std::string game = MakeTempDir("game");
   WriteFile(game + "/_MARCHE.EXE", kOldCopy);
   UpdateRun run = DefaultRun(server.host);
-  run.program = BinaryDir() + "/Fendorin-short-timeouts";
+  run.program = TargetProgram("Fendorin-short-timeouts");
   run.local_dir = game + "/";
   run.ref_date = "01/01/1990";
   run.limit = std::chrono::seconds(40);

@@ -23,6 +23,7 @@
 #include "tests/support/fault_server.h"
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -81,8 +82,9 @@ void ExpectCleanDownloadFailure(const std::string& local_dir, const std::string&
   EXPECT_EQ(r.log.find("\r\n"), r.log.size() - 2) << "one line: " << r.log;
   EXPECT_TRUE(ReadFile(local_dir + "/_MARCHE.EXE") == kOldCopy) << "the old copy changed";
   EXPECT_EQ(FolderEntries(local_dir), std::set<std::string>{"_MARCHE.EXE"});
-  EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: download failed: " + step + " " +
-                                                             local_dir + "/_MARCHE.EXE: " + cause})
+  EXPECT_EQ(DiagnosticLines(r.err),
+            std::vector<std::string>{"Fendorin: download failed: " + step + " " +
+                                     TargetPath(local_dir + "/_MARCHE.EXE") + ": " + TargetSystemWords(cause)})
       << r.err;
 }
 

@@ -12,6 +12,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -45,6 +46,7 @@ class ReplacedFile : public testing::Test {
 
 // An executable copy stays executable (on a Linux host the game runs it).
 TEST_F(ReplacedFile, KeepsTheOldCopysMode) {
+  FENDORIN_LINUX_ONLY("file modes are POSIX's");
   for (mode_t mode : {0755, 0700, 0640}) {
     ASSERT_EQ(chmod((game_ + "_MARCHE.EXE").c_str(), mode), 0);
     Download();
@@ -58,6 +60,7 @@ TEST_F(ReplacedFile, KeepsTheOldCopysMode) {
 // run holds (its lock, as the writer keeps it), and names that only look
 // like such files. The download clears away only the first.
 TEST_F(ReplacedFile, ClearsAwayOnlyWhatKilledRunsLeft) {
+  FENDORIN_LINUX_ONLY("a live run's hold is an flock(2) lock, and the Windows build clears nothing away");
   WriteFile(game_ + "_MARCHE.EXE.part-4242-0-77", "a killed run's bytes");
   const std::string held = "_MARCHE.EXE.part-4243-1-78";
   WriteFile(game_ + held, "a live run's bytes");

@@ -9,6 +9,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/ftp_server.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct ClosedCase {
 class ClosedStandardDescriptors : public testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ClosedStandardDescriptors, TheRunIsTheSame) {
+  FENDORIN_LINUX_ONLY("the program starts through a shell that closes its descriptors");
   FtpServerOptions o = NamedAccount();
   o.log_commands = true;
   PutServedFile(o.root, "_MARCHE.EXE", kPayload, 2000000000);

@@ -18,6 +18,7 @@
 
 #include "tests/support/fault_server.h"
 #include "tests/support/files.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 
 namespace {
@@ -63,6 +64,7 @@ struct WaitCase {
 class Termination : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(Termination, EndsTheRunAtOnceAsAFailure) {
+  FENDORIN_LINUX_ONLY("the Windows build hooks no termination requests yet");
   WaitCase c = GetParam();
   if (c.verb[0] != '\0') {
     c.server.step = StepOfFirstCommand(c.verb);
@@ -122,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 // past the end of the download: asked to end, the run stops waiting, and its
 // line is never written. The new file is in place by then, whole.
 TEST(TerminationDuringTheLogsLock, EndsTheWaitWithoutALine) {
+  FENDORIN_LINUX_ONLY("the Windows build hooks no termination requests yet");
   FaultServerOptions o;
   o.size = kFileSize;
   TestServer server = StartFaultServer(o);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/text_encoding.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -95,5 +96,20 @@ std::string TargetText(std::string output) {
   std::string text;
   for (size_t i = 0; i < output.size(); ++i)
     if (!(output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n')) text += output[i];
-  return text;
+  // A byte the page leaves undefined is no text of the program: kept as it
+  // came, for the test to show.
+  return Utf8FromCp1252(text).value_or(text);
+}
+
+std::string TargetSystemWords(const std::string& linux_words) {
+  if (!TargetIsWindows()) return linux_words;
+  static const std::pair<const char*, const char*> kWindowsWords[] = {
+      {"No space left on device", "Disk full."},       // ERROR_DISK_FULL
+      {"Read-only file system", "Access denied."},     // ERROR_ACCESS_DENIED
+      {"No such file or directory", "Path not found."},  // ERROR_PATH_NOT_FOUND, the folder missing
+      {"Connection refused", "Connection refused."},   // WSAECONNREFUSED
+  };
+  for (const auto& [linux, windows] : kWindowsWords)
+    if (linux_words == linux) return windows;
+  throw std::runtime_error("no Windows words known for \"" + linux_words + "\"");
 }

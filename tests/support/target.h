@@ -63,9 +63,16 @@ std::vector<std::string> TargetWindowCommand(const std::string& program, const s
 void TargetWithoutDisplay(ProcessOptions* options);
 
 // What a program of the build under test wrote to standard output or error,
-// with the line ends of Windows' C runtime (CR LF in text mode) read as "\n",
-// so that both builds' texts compare alike.
+// with the line ends of Windows' C runtime (CR LF in text mode) read as "\n"
+// and the Windows program's code page 1252 as UTF-8, so that both builds'
+// texts compare alike.
 std::string TargetText(std::string output);
+
+// The system's words for a failure, as a program of the build under test
+// reports it: `linux_words` (strerror's, "No space left on device") on Linux,
+// on Windows the system's message for the same failure as Wine gives it in
+// English ("Disk full."). Throws for words it does not know.
+std::string TargetSystemWords(const std::string& linux_words);
 
 // Skips a test that has no counterpart in a Windows build, saying why.
 #define FENDORIN_LINUX_ONLY(reason) \

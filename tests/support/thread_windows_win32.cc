@@ -8,26 +8,29 @@
 namespace {
 HWND H(SystemWindow w) { return reinterpret_cast<HWND>(w); }
 SystemWindow W(HWND h) { return reinterpret_cast<SystemWindow>(h); }
+
+struct CaptionSearch {
+  const std::string& caption;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchCaption(HWND hwnd, LPARAM lparam) {
+  auto* search = reinterpret_cast<CaptionSearch*>(lparam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  if (process != GetCurrentProcessId() || !IsWindowVisible(hwnd)) return TRUE;
+  char text[256] = "";
+  GetWindowTextA(hwnd, text, sizeof text);
+  if (search->caption != text) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
 }  // namespace
 
 SystemWindow FindVisibleWindow(const std::string& caption) {
-  struct Search {
-    const std::string& caption;
-    HWND found = nullptr;
-  } search{caption};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lparam) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lparam);
-        DWORD process = 0;
-        GetWindowThreadProcessId(hwnd, &process);
-        if (process != GetCurrentProcessId() || !IsWindowVisible(hwnd)) return TRUE;
-        char text[256] = "";
-        GetWindowTextA(hwnd, text, sizeof text);
-        if (s->caption != text) return TRUE;
-        s->found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  CaptionSearch search{caption};
+  EnumWindows(MatchCaption, reinterpret_cast<LPARAM>(&search));
   return W(search.found);
 }
 
