@@ -44,7 +44,15 @@ TEST(TextEncoding, Cp1252GivesThePagesBytesAndRefusesTheRest) {
       {"\xE2\x80\xA8", std::nullopt},  // U+2028
       {"\xC3", std::nullopt},         // malformed
   };
-  for (const auto& c : cases) EXPECT_EQ(ExactCp1252FromUtf8(c.utf8), c.cp1252) << c.utf8;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExactCp1252FromUtf8(c.utf8), c.cp1252) << c.utf8;
+    if (c.cp1252) {
+      EXPECT_EQ(Utf8FromCp1252(*c.cp1252), c.utf8) << "back from " << *c.cp1252;
+    }
+  }
+  for (const char* undefined : {"\x81", "a\x8D", "\x8F", "\x90", "\x9D"})
+    EXPECT_FALSE(Utf8FromCp1252(undefined)) << undefined;
+  EXPECT_EQ(Utf8FromCp1252(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
 }  // namespace
