@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_template.h"
+#include "platform/icon.h"
 #include "platform/line_breaks.h"
 #include "platform/standard_error.h"
 

@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_template.h"
 #include "platform/dialog_units.h"
 #include "platform/helper_thread_posix.h"
+#include "platform/icon.h"
 #include "platform/line_breaks.h"
 #include "platform/resources.h"
 #include "platform/termination.h"

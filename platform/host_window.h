@@ -16,8 +16,9 @@ class HostWindow {
  public:
   // Opens a window in this session's window station, where PostMessage looks
   // (on POSIX systems the folder from XDG_RUNTIME_DIR or /tmp; on Windows the
-  // desktop, which under Wine needs an X display). Null with `*error` filled
-  // on failure.
+  // desktop, or a message-only window where no top-level window can be made,
+  // as under Wine without an X display). Null with `*error` filled on
+  // failure.
   static std::unique_ptr<HostWindow> OpenInCurrentFolder(std::string* error);
 
 #ifndef _WIN32

@@ -1,5 +1,7 @@
 // Host windows on Windows: a hidden top-level window of a class of its own,
-// whose posted messages the thread's message loop in Receive hands back.
+// whose posted messages the thread's message loop in Receive hands back;
+// where no top-level window can be made (Wine without an X display), a
+// message-only window, which PostMessage reaches by its handle just as well.
 #include "platform/host_window.h"
 
 #include <windows.h>
@@ -38,14 +40,19 @@ std::unique_ptr<HostWindow> HostWindow::OpenInCurrentFolder(std::string* error) 
     *error = Failed("RegisterClassEx");
     return nullptr;
   }
-  // A real top-level window (not a message-only one): PostMessage from
-  // another process finds it by its handle, as it finds the game's.
+  // A real top-level window, as the game's is: PostMessage from another
+  // process finds it by its handle. Wine fails here with error 0 when it has
+  // no X display; a message-only window needs none (measured: posts to its
+  // four-digit handle arrive), so that a test can run the program without a
+  // display beside it.
   SetLastError(0);
   HWND hwnd = CreateWindowExW(0, kClassName, L"hostwnd", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 200,
                               100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd)
+    hwnd = CreateWindowExW(0, kClassName, L"hostwnd", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
   if (!hwnd) {
-    // Wine fails here with error 0 when it has no X display.
-    *error = Failed("CreateWindowEx") + " (under Wine: is DISPLAY set?)";
+    *error = Failed("CreateWindowEx");
     return nullptr;
   }
   const auto handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd));

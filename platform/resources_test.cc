@@ -7,6 +7,7 @@
 
 #include "platform/cstring.h"
 #include "platform/dialog.h"
+#include "platform/dialog_template.h"
 #include "platform/message_box.h"
 
 namespace {

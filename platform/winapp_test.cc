@@ -39,7 +39,7 @@ TEST(AfxWinMain, AnExceptionThatEscapesStartUpIsWrittenToStandardError) {
     BOOL InitInstance() override { throw std::bad_alloc(); }
   } app;
 #ifndef _WIN32
-  unsetenv("DISPLAY");  // no X display: nothing to probe (Windows always has its windows)
+  unsetenv("DISPLAY");  // no display: nothing to probe (Windows has no such variable)
 #endif
   const char* argv[] = {"probe", "/quiet"};
   testing::internal::CaptureStderr();

@@ -1,6 +1,10 @@
 // The window system's side of a dialog: a backend (platform/window_backend.h)
 // builds it from a template and reports what the user does through
 // WindowEvents.
+//
+// Plain types only (the template and the icon are declared, not included),
+// so that a backend built on the system's window functions can include this
+// beside the system's headers.
 #pragma once
 
 #include <memory>
@@ -8,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dialog_template.h"
-#include "platform/icon.h"
+struct DialogTemplate;  // platform/dialog_template.h
+struct IconResource;    // platform/icon.h; the layer's HICON points to one
 
 // What a window tells the object it belongs to.
 class WindowEvents {
@@ -20,6 +24,9 @@ class WindowEvents {
   // The window needs painting; call WindowPeer::DefaultPaint for the dialog's
   // own painting. Only called while the window paints.
   virtual void OnWindowPaint() = 0;
+  // The image to show while the minimised window is dragged; null for the
+  // system's own. Asked only by window systems that drag such images.
+  virtual const IconResource* OnWindowQueryDragIcon() { return nullptr; }
 };
 
 class WindowPeer {
@@ -37,7 +44,7 @@ class WindowPeer {
   virtual void Show(bool visible) = 0;
   virtual bool IsVisible() const = 0;
   virtual bool IsIconic() const = 0;
-  virtual void SetIcon(HICON icon, bool big) = 0;
+  virtual void SetIcon(const IconResource* icon, bool big) = 0;
   // Gives the keyboard focus to the first control that takes it.
   virtual void FocusFirstTabStop() = 0;
   // Width and height of the client area in pixels.
@@ -51,7 +58,7 @@ class WindowPeer {
 
   // Painting, valid only inside WindowEvents::OnWindowPaint.
   virtual void DefaultPaint() = 0;
-  virtual void DrawIcon(int x, int y, HICON icon) = 0;
+  virtual void DrawIcon(int x, int y, const IconResource* icon) = 0;
 };
 
 // A window for `templ`, hidden, with `owner` (may be null) as its owner. Null

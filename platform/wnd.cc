@@ -100,3 +100,4 @@ void CWnd::AttachPeer(std::unique_ptr<WindowPeer> peer) {
 
 void CWnd::OnWindowCommand(int id) { OnCommand(id); }
 void CWnd::OnWindowPaint() { OnPaint(); }
+const IconResource* CWnd::OnWindowQueryDragIcon() { return OnQueryDragIcon(); }

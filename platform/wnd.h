@@ -82,6 +82,7 @@ class CWnd : public WindowEvents {
  private:
   void OnWindowCommand(int id) final;
   void OnWindowPaint() final;
+  const IconResource* OnWindowQueryDragIcon() final;
 
   std::unique_ptr<WindowPeer> peer_;
   HICON icons_[2] = {nullptr, nullptr};

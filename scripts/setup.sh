@@ -12,10 +12,12 @@ packages=(
   groff-base man-db  # the manual page's test renders it
   clang-14 libclang-rt-14-dev
   # The Windows build: mingw-w64 (posix thread model), GoogleTest's sources,
-  # Wine with Xvfb (xvfb-run needs xauth), localedef's locale sources, and
-  # debootstrap for the 32-bit Wine chroot (scripts/test-win32-i686.sh).
+  # Wine with Xvfb (xvfb-run needs xauth) and Wine's own fonts (MS Sans Serif,
+  # Tahoma, Marlett: the dialog font, the system font, the caption buttons),
+  # localedef's locale sources, and debootstrap for the 32-bit Wine chroot
+  # (scripts/test-win32-i686.sh).
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64
-  googletest wine wine64 xauth locales debootstrap
+  googletest wine wine64 fonts-wine xauth locales debootstrap
 )
 
 missing=()

@@ -19,7 +19,8 @@
 # at their own paths, the host's /tmp (with the X server's socket) and /dev,
 # and shares the host's network, so a server on a loopback address of the host
 # answers inside. Without DISPLAY the
-# command gets an Xvfb display of its own. Mounts live in a mount namespace of
+# command gets an Xvfb display of its own; with DISPLAY set but empty it runs
+# without one. Mounts live in a mount namespace of
 # the command's own and vanish with it.
 #
 # The chroot's mirror is FENDORIN_DEBIAN_MIRROR, else the first Debian mirror
@@ -71,8 +72,27 @@ in_chroot() {
   ' _ "$r" "$src" "$build" "$@"
 }
 
+# What the chroot holds. A chroot made with fewer gets the rest on its next use.
+chroot_packages="wine wine64 wine32:i386 tzdata fonts-wine"
+
+# install_packages ROOT: chroot_packages into ROOT.
+install_packages() {
+  echo "test-win32-i686: installing $chroot_packages into $1" >&2
+  in_chroot "$1" env DEBIAN_FRONTEND=noninteractive sh -c '
+    dpkg --add-architecture i386 &&
+    apt-get update -qq &&
+    apt-get install -y -qq --no-install-recommends '"$chroot_packages"' &&
+    apt-get clean' >"$build/chroot-apt.log" 2>&1 ||
+    { echo "test-win32-i686: apt-get in the chroot failed, see $build/chroot-apt.log" >&2; return 1; }
+}
+
 setup() {
-  [ -f "$root/.fendorin-ready" ] && return 0
+  if [ -f "$root/.fendorin-ready" ]; then
+    [ "$(cat "$root/.fendorin-ready")" = "$chroot_packages" ] && return 0
+    install_packages "$root" || return 1
+    echo "$chroot_packages" >"$root/.fendorin-ready"
+    return 0
+  fi
   local tmp=$root.tmp
   if [ ! -f "$tmp/.debootstrap-done" ]; then
     rm -rf "$tmp"
@@ -81,14 +101,8 @@ setup() {
       { echo "test-win32-i686: debootstrap failed, see $build/chroot-debootstrap.log" >&2; return 1; }
     touch "$tmp/.debootstrap-done"
   fi
-  echo "test-win32-i686: installing wine64 and wine32 into $tmp" >&2
-  in_chroot "$tmp" env DEBIAN_FRONTEND=noninteractive sh -c '
-    dpkg --add-architecture i386 &&
-    apt-get update -qq &&
-    apt-get install -y -qq --no-install-recommends wine wine64 wine32:i386 tzdata &&
-    apt-get clean' >"$build/chroot-apt.log" 2>&1 ||
-    { echo "test-win32-i686: apt-get in the chroot failed, see $build/chroot-apt.log" >&2; return 1; }
-  touch "$tmp/.fendorin-ready"
+  install_packages "$tmp" || return 1
+  echo "$chroot_packages" >"$tmp/.fendorin-ready"
   mv "$tmp" "$root"
 }
 
@@ -102,9 +116,10 @@ setup() {
 wine_locales   # the host has the locale sources; the chroot reads the result
 run() {
   # shellcheck disable=SC2016
-  in_chroot "$root" bash -c '. "$1/scripts/wine-env.sh" "$2" && wine_prefix && shift 2 && "$@"' _ "$src" "$build" "$@"
+  in_chroot "$root" bash -c '. "$1/scripts/wine-env.sh" "$2" && wine_prefix && wine_fonts && shift 2 && "$@"' _ "$src" "$build" "$@"
 }
-if [ -n "${DISPLAY:-}" ]; then
+# DISPLAY set but empty asks for no display at all: Wine then makes no window.
+if [ -n "${DISPLAY+set}" ]; then
   run "$@"
   exit
 fi

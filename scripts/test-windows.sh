@@ -6,7 +6,13 @@
 #   scripts/test-windows.sh DIR --e2e LINUX_DIR [CTEST ARGS...]
 #       the end-to-end suite of the Linux build LINUX_DIR (its drivers and
 #       servers run on Linux) against the programs of DIR: Fendorin.exe
-#       started by hostwnd.exe under Wine (tests/support/target.h)
+#       started by hostwnd.exe under Wine (tests/support/target.h), without
+#       a display, so that its windows fall back to the console
+#   scripts/test-windows.sh DIR --windows LINUX_DIR [CTEST ARGS...]
+#       the window tests of LINUX_DIR (tests/x11, label windows-x11) against
+#       the programs of DIR: each test's own Xvfb, each program in a virtual
+#       desktop of Wine's own on it, driven with xdotool; screenshots in
+#       DIR/artifacts
 #
 # For the whole run: the build folder's prefix and locales (made once), an Xvfb
 # display unless DISPLAY is set, and one wineserver that stays up, so that each
@@ -21,11 +27,13 @@ dir=$(cd "$1" && pwd)
 shift
 ctest_dir=$dir
 e2e=false
-if [ "${1:-}" = --e2e ]; then
-  [ $# -ge 2 ] || { echo "usage: scripts/test-windows.sh DIR --e2e LINUX_DIR [CTEST ARGS...]" >&2; exit 2; }
+if [ "${1:-}" = --e2e ] || [ "${1:-}" = --windows ]; then
+  [ $# -ge 2 ] || { echo "usage: scripts/test-windows.sh DIR $1 LINUX_DIR [CTEST ARGS...]" >&2; exit 2; }
+  label=e2e
+  [ "$1" = --windows ] && label=windows-x11
   ctest_dir=$(cd "$2" && pwd)
   shift 2
-  set -- -L e2e "$@"
+  set -- -L "$label" "$@"
   e2e=true
 fi
 

@@ -3,7 +3,8 @@
 # build, a short libFuzzer run of every parser of outside input, an
 # AddressSanitizer + UndefinedBehaviorSanitizer build, then the Windows builds
 # under Wine (both architectures cross-built; the x86_64 build's own tests and
-# the end-to-end suite against it under wine64; one end-to-end download by the
+# the end-to-end suite against it under wine64; the window tests against each
+# build, with screenshots in its artifacts/; one end-to-end download by the
 # i686 build under 32-bit Wine, in a Debian chroot of the build folder's own).
 # Each leg prints its duration.
 set -euo pipefail
@@ -51,6 +52,10 @@ leg "Windows: the x86_64 build's tests under wine64"
 scripts/test-windows.sh build-win64
 leg "Windows: the end-to-end suite against the x86_64 build under wine64"
 scripts/test-windows.sh build-win64 --e2e build
+leg "Windows: the window tests against the x86_64 build, in Wine's virtual desktops"
+scripts/test-windows.sh build-win64 --windows build
+leg "Windows: the window tests against the i686 build under 32-bit Wine"
+scripts/test-windows.sh build-win32 --windows build
 leg "Windows: one end-to-end download by the i686 build under 32-bit Wine"
 scripts/test-windows.sh build-win32 --e2e build -R '^UpdateRunHelper\.RunsTheRealProgramAgainstTheFixtureServer$'
 leg_end

@@ -3,8 +3,9 @@
 # folder. Sourced, never run:
 #
 #   . scripts/wine-env.sh BUILD_DIR   sets the environment below
-#   wine_prepare                      locales and prefix of BUILD_DIR (the first
-#                                     time about 15 s, then a few milliseconds)
+#   wine_prepare                      locales, prefix and fonts of BUILD_DIR (the
+#                                     first time about 15 s, then a few
+#                                     milliseconds)
 #   wine_session_start                an Xvfb display when DISPLAY is unset
 #                                     (wine_display_start), and a wineserver that
 #                                     stays up between programs (wine_server_start)
@@ -69,8 +70,20 @@ wine_prefix() {
   ) 9>"$FENDORIN_WINE_BUILD/wineprefix.lock" || { echo "wine-env: wineboot -i failed" >&2; return 1; }
 }
 
+# Wine's own fonts (Debian's fonts-wine) in the prefix's Fonts folder, where
+# Wine 8 as Debian builds it looks for them: without them "MS Sans Serif"
+# (the dialogs' font) becomes DejaVu Sans, and the caption buttons' Marlett
+# glyphs show as letters. Cheap once done; also mends a prefix made before
+# the package came.
+wine_fonts() {
+  local from=/usr/share/wine/fonts to="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -d "$from" ] && [ -d "$to" ] || return 0
+  [ -f "$to/marlett.ttf" ] && return 0
+  cp "$from"/* "$to"/
+}
+
 wine_prepare() {
-  wine_locales && wine_prefix
+  wine_locales && wine_prefix && wine_fonts
 }
 
 # An Xvfb display for the programs started from this shell, when it has none.

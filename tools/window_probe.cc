@@ -2,19 +2,23 @@
 // loop between the steps, as the update run does. Each argument is one step:
 //   create        new ProgressDialog
 //   msg:TEXT      SetMessage(TEXT)
+//   msgid:ID      SetMessage with string ID of the program's string table
 //   show          ShowWindow(SW_SHOW)
 //   box:TEXT      AfxMessageBox(TEXT) ("\n" in TEXT becomes CR LF), prints "box closed <code>"
 //   boxid:ID      AfxMessageBox(string ID)
 //   wait-on, wait-off   BeginWaitCursor / EndWaitCursor
-//   pause         prints "paused <n>" and blocks, dispatching nothing, until SIGUSR1
+//   pause         prints "paused <n>" and blocks, dispatching nothing, until
+//                 the file <n> appears in the folder FENDORIN_PROBE_CONTINUE names
 //   destroy       DestroyWindow
-// The application is called "Fendorin", as the program is.
-#include <signal.h>
-
+// The application is called "Fendorin", as the program is. The same program
+// on every system: the Windows build's runs under Wine for the window tests.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/message_box.h"
 #include "platform/resources.h"
@@ -27,6 +31,17 @@ namespace {
 int g_argc;
 char** g_argv;
 
+// Sleeps, running no loop, until the test says go on.
+void WaitForContinue(int pause) {
+  const char* folder = std::getenv("FENDORIN_PROBE_CONTINUE");
+  if (!folder) {
+    std::fputs("window_probe: pause needs FENDORIN_PROBE_CONTINUE\n", stderr);
+    std::exit(2);
+  }
+  const std::string go = std::string(folder) + "/" + std::to_string(pause);
+  while (!std::ifstream(go)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 std::string WithCrLf(std::string_view text) {
   std::string out;
   for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -38,9 +53,6 @@ class ProbeApp : public CWinApp {
   ProbeApp() : CWinApp("Fendorin") {}
 
   BOOL InitInstance() override {
-    sigset_t usr1;
-    sigemptyset(&usr1);
-    sigaddset(&usr1, SIGUSR1);
     int pauses = 0;
     ProgressDialog* progress = nullptr;
     for (int i = 1; i < g_argc; ++i) {
@@ -49,6 +61,10 @@ class ProbeApp : public CWinApp {
         progress = new ProgressDialog(nullptr);
       } else if (step.starts_with("msg:")) {
         progress->SetMessage(CString(step.substr(4)));
+      } else if (step.starts_with("msgid:")) {
+        CString text;
+        text.LoadString(static_cast<UINT>(std::atoi(g_argv[i] + 6)));
+        progress->SetMessage(text);
       } else if (step == "show") {
         progress->ShowWindow(SW_SHOW);
       } else if (step.starts_with("box:")) {
@@ -64,8 +80,7 @@ class ProbeApp : public CWinApp {
       } else if (step == "pause") {
         std::printf("paused %d\n", ++pauses);
         std::fflush(stdout);
-        int signal = 0;
-        sigwait(&usr1, &signal);
+        WaitForContinue(pauses);
       } else if (step == "destroy") {
         progress->DestroyWindow();
         progress = nullptr;
@@ -83,11 +98,6 @@ class ProbeApp : public CWinApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // SIGUSR1 stays blocked so that sigwait takes it and it never kills us.
-  sigset_t usr1;
-  sigemptyset(&usr1);
-  sigaddset(&usr1, SIGUSR1);
-  sigprocmask(SIG_BLOCK, &usr1, nullptr);
   g_argc = argc;
   g_argv = argv;
   SetResourceProvider(&ProgramResources());

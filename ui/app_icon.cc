@@ -88,3 +88,5 @@ const IconResource kAppIcon = {
 }  // namespace
 
 const IconResource* ProgramIcon(UINT id) { return id == IDI_APP ? &kAppIcon : nullptr; }
+
+std::vector<UINT> ProgramIconIds() { return {IDI_APP}; }

@@ -64,10 +64,18 @@ const DialogTemplate kProgressDialog = {
     kProgressItems,
 };
 
+const DialogTemplate* const kTemplates[] = {&kInfoDialog, &kProgressDialog};  // in ascending order
+
 }  // namespace
 
 const DialogTemplate* ProgramDialogTemplate(UINT id) {
-  if (id == IDD_INFO) return &kInfoDialog;
-  if (id == IDD_PROGRESS) return &kProgressDialog;
+  for (const DialogTemplate* templ : kTemplates)
+    if (templ->id == id) return templ;
   return nullptr;
+}
+
+std::vector<UINT> ProgramDialogIds() {
+  std::vector<UINT> ids;
+  for (const DialogTemplate* templ : kTemplates) ids.push_back(templ->id);
+  return ids;
 }

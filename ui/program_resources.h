@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dialog_template.h"
 #include "platform/icon.h"
@@ -18,6 +19,12 @@ std::optional<std::string> ProgramString(UINT id, Language language);
 const DialogTemplate* ProgramDialogTemplate(UINT id);
 // Icon `id`, or null.
 const IconResource* ProgramIcon(UINT id);
+
+// The numbers the tables above hold, in ascending order: every string (in
+// any language), every template, every icon.
+std::vector<UINT> ProgramStringIds();
+std::vector<UINT> ProgramDialogIds();
+std::vector<UINT> ProgramIconIds();
 
 // The compiled-in resources with strings in one language; templates and the
 // icon are the same in every language.

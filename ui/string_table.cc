@@ -1,4 +1,6 @@
 // The string table in Italian, English and German, as UTF-8.
+#include <algorithm>
+
 #include "ui/program_resources.h"
 #include "ui/resource.h"
 
@@ -85,4 +87,12 @@ std::optional<std::string> ProgramString(UINT id, Language language) {
     return std::string(text);
   }
   return std::nullopt;
+}
+
+std::vector<UINT> ProgramStringIds() {
+  std::vector<UINT> ids;
+  for (const StringResource& entry : kStrings) ids.push_back(entry.id);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }

@@ -83,8 +83,8 @@ struct WayOut {
   std::function<void(RowSetup&)> prepare;  // sets the servers up and adjusts the run
   uint32_t wparam;
   // The line, "" for none; "{host}" and "{local}" stand for the server's
-  // address and the run's local folder as the program writes it, "{system:
-  // linux|windows}" for the system's words on Linux and for a Windows build.
+  // address and the run's local folder as the program writes it, "{system:W}"
+  // for the system's words W (TargetSystemWords).
   std::string line;
 };
 
@@ -92,11 +92,9 @@ std::string Expand(std::string text, const RowSetup& s) {
   for (auto [key, value] :
        {std::pair<std::string, std::string>{"{host}", s.host}, {"{local}", TargetPath(s.run.local_dir)}})
     for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
-  const size_t open = text.find("{system:");
-  if (open != std::string::npos) {
-    const size_t bar = text.find('|', open), close = text.find('}', open);
-    text.replace(open, close + 1 - open,
-                 TargetWords(text.substr(open + 8, bar - open - 8), text.substr(bar + 1, close - bar - 1)));
+  for (size_t at; (at = text.find("{system:")) != std::string::npos;) {
+    const size_t end = text.find('}', at);
+    text.replace(at, end + 1 - at, TargetSystemWords(text.substr(at + 8, end - at - 8)));
   }
   return text;
 }
@@ -132,9 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WayOut{"connection_refused",
                [](RowSetup& s) { s.host = "127.0.1.254"; },  // no test server listens there
-               kFailed,
-               "Fendorin: no connection: connect to {host} port 21: {system:Connection refused|Connection refused.} "
-               "(error 12029)"},
+               kFailed, "Fendorin: no connection: connect to {host} port 21: {system:Connection refused} (error 12029)"},
         WayOut{"no_host_name", [](RowSetup& s) { s.run.server = "http://127.0.0.2/"; }, kFailed,
                "Fendorin: no connection: resolve (no host name): The server name or address could not be "
                "resolved. (error 12007)"},
@@ -179,9 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Real(s, ServedRoot());
                  s.run.local_dir += "missing/";
                },
-               0,
-               "Fendorin: download failed: create {local}_MARCHE.EXE: {system:No such file or directory|Path not "
-               "found.}"},
+               0, "Fendorin: download failed: create {local}_MARCHE.EXE: {system:No such file or directory}"},
         WayOut{"transfer_aborted",
                [](RowSetup& s) { CutTransfer(s, "426"); },
                0, "Fendorin: download failed: RETR _MARCHE.EXE: 426 Connection closed; transfer aborted."},

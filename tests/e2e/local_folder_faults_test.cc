@@ -86,8 +86,9 @@ void ExpectCleanDownloadFailure(const std::string& local_dir, const std::string&
   EXPECT_EQ(r.log.find("\r\n"), r.log.size() - 2) << "one line: " << r.log;
   EXPECT_TRUE(ReadFile(local_dir + "/_MARCHE.EXE") == kOldCopy) << "the old copy changed";
   EXPECT_EQ(FolderEntries(local_dir), std::set<std::string>{"_MARCHE.EXE"});
-  EXPECT_EQ(DiagnosticLines(r.err), std::vector<std::string>{"Fendorin: download failed: " + step + " " +
-                                                             TargetPath(run.local_dir) + "_MARCHE.EXE: " + cause})
+  EXPECT_EQ(DiagnosticLines(r.err),
+            std::vector<std::string>{"Fendorin: download failed: " + step + " " +
+                                     TargetPath(local_dir + "/_MARCHE.EXE") + ": " + TargetSystemWords(cause)})
       << r.err;
 }
 
@@ -95,7 +96,7 @@ TEST(LocalFolderFaults, FullFileSystemKeepsTheOldCopy) {
   SmallFileSystem fs;
   if (!fs.error().empty()) GTEST_SKIP() << "no tmpfs of its own here: " << fs.error();
   WriteFile(fs.dir() + "/_MARCHE.EXE", kOldCopy);
-  ExpectCleanDownloadFailure(fs.dir(), "write", TargetWords("No space left on device", "Disk full."));
+  ExpectCleanDownloadFailure(fs.dir(), "write", "No space left on device");
 }
 
 TEST(LocalFolderFaults, ReadOnlyFolderKeepsTheOldCopy) {
@@ -104,7 +105,7 @@ TEST(LocalFolderFaults, ReadOnlyFolderKeepsTheOldCopy) {
   WriteFile(fs.dir() + "/_MARCHE.EXE", kOldCopy);
   // File modes would not stop root; a read-only mount stops everyone.
   ASSERT_TRUE(fs.MakeReadOnly()) << std::strerror(errno);
-  ExpectCleanDownloadFailure(fs.dir(), "create", TargetWords("Read-only file system", "Access denied."));
+  ExpectCleanDownloadFailure(fs.dir(), "create", "Read-only file system");
 }
 
 // A server that announces 1000 bytes (in its listing and its 150 reply) and

@@ -36,6 +36,7 @@ std::string FontconfigWithPrivateCache() {
 class LowMemory : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(LowMemory, StartUpReachesTheRunAndTheRunItsOneMessage) {
+  FENDORIN_LINUX_ONLY("the limit is the Linux program's address space (ulimit -v)");
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer build cannot start under a limit of a few MB: "
                   "its shadow memory alone takes terabytes of address space";

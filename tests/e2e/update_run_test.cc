@@ -321,7 +321,7 @@ TEST_F(UpdateRunTest, UnreachableServerAndHttpUrlFailTheConnection) {
       UpdateRunResult r = RunUpdateProgram(run);
       ExpectOneMessage(r, kFailed);
       EXPECT_FALSE(FileExists(r.cwd + "/log.txt")) << c.address;
-      EXPECT_NE(r.err.find(TargetCharacters(c.box)), std::string::npos)
+      EXPECT_NE(r.err.find(c.box), std::string::npos)
           << l.lang << " " << c.address << ": " << r.err;
     }
   }

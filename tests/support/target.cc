@@ -1,8 +1,13 @@
 #include "tests/support/target.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
+#include "platform/text_encoding.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -36,6 +41,13 @@ std::string TargetProgram(const std::string& name) {
   return WindowsBuild() + "/" + name + ".exe";
 }
 
+std::string TargetArtifactDir() {
+  if (!TargetIsWindows()) return ArtifactDir();
+  const std::string dir = WindowsBuild() + "/artifacts";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 std::string TargetPath(const std::string& path) {
   if (!TargetIsWindows()) return path;
   std::string windows = path;
@@ -62,35 +74,43 @@ std::vector<std::string> TargetCommand(const std::string& program, const std::ve
   return argv;
 }
 
+std::vector<std::string> TargetWindowCommand(const std::string& program, const std::vector<std::string>& args) {
+  if (!TargetIsWindows()) return TargetCommand(program, args);
+  static std::atomic<int> count{0};
+  const std::string desktop = "fendorin-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+  std::vector<std::string> in_desktop = {"/desktop=" + desktop + ",1024x768", program};
+  in_desktop.insert(in_desktop.end(), args.begin(), args.end());
+  return TargetCommand("explorer", in_desktop);
+}
+
+void TargetWithoutDisplay(ProcessOptions* options) {
+  options->env_set.erase("DISPLAY");
+  if (TargetIsWindows())
+    options->env_set["DISPLAY"] = "";
+  else
+    options->env_unset.push_back("DISPLAY");
+}
+
 std::string TargetText(std::string output) {
   if (!TargetIsWindows()) return output;
   std::string text;
   for (size_t i = 0; i < output.size(); ++i)
     if (!(output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n')) text += output[i];
-  return text;
+  // A byte the page leaves undefined is no text of the program: kept as it
+  // came, for the test to show.
+  return Utf8FromCp1252(text).value_or(text);
 }
 
-std::string TargetCharacters(const std::string& utf8) {
-  if (!TargetIsWindows()) return utf8;
-  // Code page 1252 holds U+00A0 to U+00FF at the same numbers, which is all a
-  // text of ours needs beyond ASCII (à, è, ö, ü ...): two-byte UTF-8 only.
-  std::string text;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-      continue;
-    }
-    const unsigned char next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-    const unsigned code = ((c & 0x1Fu) << 6) | (next & 0x3Fu);
-    if ((c & 0xE0) != 0xC0 || (next & 0xC0) != 0x80 || code < 0xA0 || code > 0xFF)
-      throw std::invalid_argument("no place in code page 1252 for the text: " + utf8);
-    text += static_cast<char>(code);
-    ++i;
-  }
-  return text;
+std::string TargetSystemWords(const std::string& linux_words) {
+  if (!TargetIsWindows()) return linux_words;
+  static const std::pair<const char*, const char*> kWindowsWords[] = {
+      {"No space left on device", "Disk full."},       // ERROR_DISK_FULL
+      {"Read-only file system", "Access denied."},     // ERROR_ACCESS_DENIED
+      {"No such file or directory", "Path not found."},  // ERROR_PATH_NOT_FOUND, the folder missing
+      {"Connection refused", "Connection refused."},   // WSAECONNREFUSED
+  };
+  for (const auto& [linux, windows] : kWindowsWords)
+    if (linux_words == linux) return windows;
+  throw std::runtime_error("no Windows words known for \"" + linux_words + "\"");
 }
 
-std::string TargetWords(const std::string& linux_words, const std::string& windows_words) {
-  return TargetIsWindows() ? windows_words : linux_words;
-}

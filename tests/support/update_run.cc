@@ -43,6 +43,7 @@ struct Prepared {
   std::vector<std::string> argv;
   ProcessOptions options;
   std::string cwd, report_path, pid_path;
+  bool in_desktop = false;  // under Wine's desktop, whose exit code is not hostwnd's
 };
 
 Prepared Prepare(const UpdateRun& run) {
@@ -59,8 +60,8 @@ Prepared Prepare(const UpdateRun& run) {
   if (!options.env_set.count("XDG_RUNTIME_DIR")) options.env_set["XDG_RUNTIME_DIR"] = MakeTempDir("xdg");
   if (!run.display.empty())
     options.env_set["DISPLAY"] = run.display;
-  else if (!TargetIsWindows())  // Wine keeps the session's display: it needs one even for hidden windows
-    options.env_unset.push_back("DISPLAY");
+  else
+    TargetWithoutDisplay(&options);
 
   double seconds = std::chrono::duration<double>(run.limit).count();
   std::vector<std::string> hostwnd_args = {
@@ -68,7 +69,9 @@ Prepared Prepare(const UpdateRun& run) {
       "--timeout", std::to_string(seconds), "--",
       TargetPath(run.program.empty() ? TargetProgram("Fendorin") : run.program)};
   for (const std::string& a : UpdateArguments(run)) hostwnd_args.push_back(a);
-  p.argv = TargetCommand(TargetProgram("hostwnd"), hostwnd_args);
+  p.in_desktop = TargetIsWindows() && !run.display.empty();
+  p.argv = run.display.empty() ? TargetCommand(TargetProgram("hostwnd"), hostwnd_args)
+                               : TargetWindowCommand(TargetProgram("hostwnd"), hostwnd_args);
   return p;
 }
 
@@ -95,6 +98,11 @@ UpdateRunResult Collect(const Prepared& p, const RunResult& r) {
     std::string kind;
     words >> kind;
     if (kind == "SIGNAL") words >> result.signal;
+    // hostwnd's own exit code says the same, but a desktop of Wine's that
+    // ran it ends with its own.
+    if (p.in_desktop && kind == "EXIT") words >> result.exit_code;
+    if (p.in_desktop && kind == "SIGNAL") result.exit_code = 128 + result.signal;
+    if (p.in_desktop && kind == "TIMEOUT") result.exit_code = 124;
     if (kind == "WINDOW") {
       std::string hwnd;
       words >> hwnd;
@@ -191,6 +199,7 @@ void BackgroundUpdateRun::AskToEnd(EndRequest request) {
     throw std::runtime_error(std::string("wintest ") + form.name + " failed: " + r.out + r.err);
 }
 
+std::string BackgroundUpdateRun::Stdout() { return started_->process.Stdout(); }
 std::string BackgroundUpdateRun::Stderr() { return started_->process.Stderr(); }
 
 UpdateRunResult BackgroundUpdateRun::Finish(std::chrono::milliseconds limit) {

@@ -26,9 +26,10 @@ struct UpdateRun {
   std::string cwd;                              // empty: a fresh folder (see UpdateRunResult::cwd)
   std::map<std::string, std::string> env_set;   // added or replaced
   std::vector<std::string> env_unset;           // removed
-  // The display to show windows on; empty: none (DISPLAY unset), so every
-  // window falls back to the console. Under Wine, empty keeps the display of
-  // the test's own environment, which Wine needs even for hidden windows.
+  // The display to show windows on; empty: none (TargetWithoutDisplay), so
+  // every window falls back to the console. Under Wine the run then takes
+  // place in a virtual desktop of its own on that display
+  // (TargetWindowCommand).
   std::string display;
   std::chrono::milliseconds limit = std::chrono::seconds(60);
 };
@@ -40,7 +41,7 @@ struct ReceivedMessage {
 };
 
 struct UpdateRunResult {
-  int exit_code = -1;  // the program's (124: killed at the limit)
+  int exit_code = -1;  // the program's, as hostwnd gives it (124: killed at the limit)
   int signal = 0;      // the signal that killed the program; 0 when it exited
   std::string out, err;                   // read through TargetText
   std::vector<ReceivedMessage> messages;  // what the host window received, in order; wParam's low 32 bits
@@ -99,7 +100,9 @@ class BackgroundUpdateRun {
   // the system's part of the ending is done). Throws when the program's
   // process cannot be found or the request not made.
   void AskToEnd(EndRequest request);
-  // What the program wrote to standard error so far (its console texts).
+  // What the program wrote to standard output and error so far (its console
+  // texts on standard error).
+  std::string Stdout();
   std::string Stderr();
   // Waits for the end (killing hostwnd after `limit`) and collects what
   // RunUpdateProgram returns.

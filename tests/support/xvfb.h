@@ -4,12 +4,15 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/process.h"
+
+struct GreyImage;
 
 class Xvfb {
  public:
@@ -43,7 +46,16 @@ class Xvfb {
   struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
   };
+  // Where window `id` is on the screen, frame included where the window
+  // system draws one into it.
   Geometry WindowGeometry(const std::string& id) const;
+  // The client area of window `id` of the build under test, on the screen:
+  // the X window itself on Linux; under Wine, inside the frame that Wine's
+  // virtual desktop draws around a dialog (kWineDialogBorder on each side and
+  // a caption of kWineCaption, Wine 8's defaults).
+  Geometry ClientArea(const std::string& id) const;
+  static constexpr int kWineDialogBorder = 3;
+  static constexpr int kWineCaption = 19;
   // Presses `key` (an X key name like Return or Escape) in the focused window.
   void Key(const std::string& key) const;
   // Clicks the close box of window `id`, as a window manager passes it on.
@@ -53,8 +65,16 @@ class Xvfb {
   void Dismiss(const std::string& id, const std::string& key) const;
   static constexpr char kCloseBox[] = "close-box";
 
-  // Saves the whole screen as ArtifactDir()/<name>.png and returns the path.
+  // Saves the whole screen as TargetArtifactDir()/<name>.png (the artefacts
+  // of the build under test) and returns the path.
   std::string Screenshot(const std::string& name) const;
+  // Takes that screenshot again until `ready` holds for `area` of it, or
+  // `limit` passes: a window that paints in its own modal loop shows its
+  // contents a moment after it appears. Returns the last picture of the area
+  // (empty when none could be read), its file in `*shot`.
+  GreyImage AreaOnceReady(const std::string& name, const Geometry& area,
+                          const std::function<bool(const GreyImage&)>& ready, std::string* shot,
+                          std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
  private:
   pid_t pid_ = -1;
@@ -102,3 +122,6 @@ struct GreyImage {
 };
 // Reads the area of a PNG screenshot; empty on failure.
 GreyImage ReadGreyArea(const std::string& png, int x, int y, int w, int h);
+// The number of pixels of exactly colour 0xRRGGBB in the area of a PNG
+// screenshot; -1 when it cannot be read.
+int CountColour(const std::string& png, int x, int y, int w, int h, uint32_t rgb);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/files.h"
+#include "tests/support/target.h"
 
 Xvfb::Xvfb() {
   int fds[2];
@@ -152,21 +153,31 @@ std::string Xvfb::Property(const std::string& id, const std::string& property) c
   return Trim(Run({"xprop", "-id", id, property}));
 }
 
+// xwininfo, because xdotool counts the position of a window inside another
+// (a window of Wine's virtual desktop) twice.
 Xvfb::Geometry Xvfb::WindowGeometry(const std::string& id) const {
   Geometry g;
-  std::istringstream in(Run({"xdotool", "getwindowgeometry", "--shell", id}));
+  std::istringstream in(Run({"xwininfo", "-id", id}));
   std::string line;
   while (std::getline(in, line)) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = line.substr(0, eq);
-    int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") g.x = value;
-    if (key == "Y") g.y = value;
-    if (key == "WIDTH") g.width = value;
-    if (key == "HEIGHT") g.height = value;
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = Trim(line.substr(0, colon));
+    key.erase(0, key.find_first_not_of(' '));
+    int value = std::atoi(line.c_str() + colon + 1);
+    if (key == "Absolute upper-left X") g.x = value;
+    if (key == "Absolute upper-left Y") g.y = value;
+    if (key == "Width") g.width = value;
+    if (key == "Height") g.height = value;
   }
   return g;
+}
+
+Xvfb::Geometry Xvfb::ClientArea(const std::string& id) const {
+  Geometry g = WindowGeometry(id);
+  if (!TargetIsWindows()) return g;
+  return {g.x + kWineDialogBorder, g.y + kWineDialogBorder + kWineCaption, g.width - 2 * kWineDialogBorder,
+          g.height - 2 * kWineDialogBorder - kWineCaption};
 }
 
 void Xvfb::Key(const std::string& key) const { Run({"xdotool", "key", key}); }
@@ -181,9 +192,22 @@ void Xvfb::Dismiss(const std::string& id, const std::string& key) const {
 }
 
 std::string Xvfb::Screenshot(const std::string& name) const {
-  std::string path = ArtifactDir() + "/" + name + ".png";
+  std::string path = TargetArtifactDir() + "/" + name + ".png";
   Run({"import", "-window", "root", path});
   return path;
+}
+
+GreyImage Xvfb::AreaOnceReady(const std::string& name, const Geometry& area,
+                              const std::function<bool(const GreyImage&)>& ready, std::string* shot,
+                              std::chrono::milliseconds limit) const {
+  GreyImage image;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    *shot = Screenshot(name);
+    image = ReadGreyArea(*shot, area.x, area.y, area.width, area.height);
+    if (image.width > 0 && ready(image)) break;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return image;
 }
 
 GreyImage ReadGreyArea(const std::string& png, int x, int y, int w, int h) {
@@ -198,6 +222,21 @@ GreyImage ReadGreyArea(const std::string& png, int x, int y, int w, int h) {
   image.height = h;
   image.pixels.assign(r.out.begin(), r.out.end());
   return image;
+}
+
+int CountColour(const std::string& png, int x, int y, int w, int h, uint32_t rgb) {
+  std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+                     std::to_string(y);
+  RunResult r = RunProcess({"convert", png, "-crop", crop, "+repage", "-depth", "8", "rgb:-"}, {},
+                           std::chrono::seconds(30));
+  if (r.exit_code != 0 || r.out.size() != static_cast<size_t>(w) * h * 3) return -1;
+  int count = 0;
+  for (size_t i = 0; i < r.out.size(); i += 3) {
+    const uint32_t pixel = (static_cast<uint8_t>(r.out[i]) << 16) | (static_cast<uint8_t>(r.out[i + 1]) << 8) |
+                           static_cast<uint8_t>(r.out[i + 2]);
+    if (pixel == rgb) ++count;
+  }
+  return count;
 }
 
 int GreyImage::DarkPixels(int x, int y, int w, int h, int threshold) const {

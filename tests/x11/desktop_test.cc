@@ -3,7 +3,6 @@
 // (WM_CLASS, the icon, the size hints, the Motif hints) and what openbox then
 // allows. Screenshots of each window go to the artefacts folder.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "tests/support/files.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/process.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
 
@@ -107,9 +107,12 @@ std::string DesktopName(const testing::TestParamInfo<bool>& info) {
 }
 
 TEST_P(Desktop, ProgressWindow) {
+  FENDORIN_LINUX_ONLY("what window managers read from the X11 build's windows");
   ProcessOptions options = x_.Options();
   options.env_set["LANG"] = "it_IT.UTF-8";
   options.env_unset = {"LC_ALL", "LC_MESSAGES"};
+  const std::string go = MakeTempDir("probe-go");
+  options.env_set["FENDORIN_PROBE_CONTINUE"] = go;
   Process probe({BinaryDir() + "/window_probe", "create", "msg:Connessione in corso...", "show",
                  "pause", "destroy"},
                 options);
@@ -117,11 +120,12 @@ TEST_P(Desktop, ProgressWindow) {
   ASSERT_TRUE(id) << probe.Stderr();
   ExpectDesktopManners(x_, *id, managed());
   Shot(x_, managed(), "progress");
-  kill(probe.pid(), SIGUSR1);
+  WriteFile(go + "/1", "");  // ends the pause
   EXPECT_EQ(probe.Wait(15s), 0);
 }
 
 TEST_P(Desktop, InformationDialog) {
+  FENDORIN_LINUX_ONLY("what window managers read from the X11 build's windows");
   Process program({BinaryDir() + "/Fendorin"}, x_.Options());
   std::optional<std::string> id = x_.WaitForWindow("Aggiornamento da Internet", 15s);
   ASSERT_TRUE(id) << program.Stderr();
@@ -144,6 +148,7 @@ class FailedConnectionBox : public testing::TestWithParam<std::tuple<bool, Langu
 // The box a player sees when nothing answers, in each language, over the
 // progress window it belongs to.
 TEST_P(FailedConnectionBox, InEachLanguage) {
+  FENDORIN_LINUX_ONLY("what window managers read from the X11 build's windows");
   const auto& [managed, language] = GetParam();
   Xvfb x;
   StartDesktop(x, managed);

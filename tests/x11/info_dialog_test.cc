@@ -1,5 +1,6 @@
-// The information dialog of the real program under Xvfb (no window manager),
-// and its console fallback when no display can be opened.
+// The information dialog of the real program under Xvfb (no window manager;
+// for a Windows build, Wine's virtual desktop), and its console fallback when
+// no display can be opened.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/target.h"
+#include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -18,7 +20,19 @@ const char* const kCaption = "Aggiornamento da Internet";
 const char* const kLines[] = {"Programma di supporto a Brivanto", "Support Program for Brivanto",
                               "Hilfsprogramm zu Brivanto"};
 
-std::string Program() { return BinaryDir() + "/Fendorin"; }
+// The program started without arguments, as the game's setup would, through
+// hostwnd, which reports its exit code whatever runs it.
+UpdateRun InfoRun(const Xvfb& x, const std::string& lang) {
+  UpdateRun run;
+  run.args = std::vector<std::string>{};
+  run.display = x.display();
+  run.env_set = {{"LANG", lang}};
+  run.env_unset = {"LC_ALL", "LC_MESSAGES"};
+  return run;
+}
+
+// The yellow of the icon's arrow (colour 11 of the 16).
+constexpr uint32_t kIconYellow = 0xFFFF00;
 
 // A display number with no server behind it.
 std::string UnusedDisplay() {
@@ -31,41 +45,52 @@ std::string UnusedDisplay() {
 class InfoDialogKeys : public testing::TestWithParam<DismissCase> {};
 
 TEST_P(InfoDialogKeys, ShowsTheThreeLinesAndTheKeyEndsTheProgram) {
-  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   Xvfb x;
   ASSERT_TRUE(x.started());
-  ProcessOptions options = x.Options();
-  options.env_set["LANG"] = "de_DE.UTF-8";  // the dialog is Italian whatever the language
-  Process program({Program()}, options);
+  BackgroundUpdateRun program(InfoRun(x, "de_DE.UTF-8"));  // the dialog is Italian whatever the language
   std::optional<std::string> id = x.WaitForWindow(kCaption, 15s);
   ASSERT_TRUE(id) << program.Stderr();
   EXPECT_EQ(x.WindowName(*id), kCaption);
-  EXPECT_NE(x.Property(*id, "WM_NAME").find(kCaption), std::string::npos);
-  EXPECT_NE(x.Property(*id, "_NET_WM_ICON").find("32 x 32"), std::string::npos)
-      << "icon 128 is the window's icon";
 
   Xvfb::Geometry g = x.WindowGeometry(*id);
-  // Centred on the 1024 x 768 screen.
-  EXPECT_NEAR(g.x + g.width / 2, 512, 2);
-  EXPECT_NEAR(g.y + g.height / 2, 384, 2);
-  std::string shot = x.Screenshot(std::string("info_dialog_") + GetParam().name);
-  GreyImage image = ReadGreyArea(shot, g.x, g.y, g.width, g.height);
+  Xvfb::Geometry c = x.ClientArea(*id);
+  // The three text lines fill the top 37 of 68 dialog units.
+  const int text_bottom = c.height * 37 / 68;
+  std::string shot;
+  GreyImage image = x.AreaOnceReady(
+      std::string("info_dialog_") + GetParam().name, c,
+      [&](const GreyImage& i) { return i.DarkRowRuns(0, 0, c.width, text_bottom) == 3; }, &shot);
   ASSERT_GT(image.width, 0);
-  // The three text lines fill the top 37 of 68 dialog units; each is centred.
-  int text_bottom = g.height * 37 / 68;
-  EXPECT_EQ(image.DarkRowRuns(0, 0, g.width, text_bottom), 3);
-  int left = g.width, right = -1;
-  for (int xx = 0; xx < g.width; ++xx)
+  EXPECT_EQ(image.DarkRowRuns(0, 0, c.width, text_bottom), 3);
+  if (TargetIsWindows()) {
+    // Where the template puts it (0, 0; no DS_CENTER), 185 x 68 dialog units
+    // of 8-point MS Sans Serif (base units 6 x 13, as on Windows at 96 dpi).
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(c.width, 278);
+    EXPECT_EQ(c.height, 111);
+    EXPECT_GT(CountColour(shot, g.x, g.y, 24, 24, kIconYellow), 0) << "icon 128 in the caption";
+  } else {
+    EXPECT_NE(x.Property(*id, "WM_NAME").find(kCaption), std::string::npos);
+    EXPECT_NE(x.Property(*id, "_NET_WM_ICON").find("32 x 32"), std::string::npos)
+        << "icon 128 is the window's icon";
+    // Centred on the 1024 x 768 screen.
+    EXPECT_NEAR(g.x + g.width / 2, 512, 2);
+    EXPECT_NEAR(g.y + g.height / 2, 384, 2);
+  }
+  // Each line is centred.
+  int left = c.width, right = -1;
+  for (int xx = 0; xx < c.width; ++xx)
     if (image.DarkPixels(xx, 0, 1, text_bottom) > 0) {
       left = std::min(left, xx);
       right = std::max(right, xx);
     }
-  EXPECT_NEAR(left, g.width - 1 - right, 4) << "the longest line is centred";
+  EXPECT_NEAR(left, c.width - 1 - right, 4) << "the longest line is centred";
 
   x.Dismiss(*id, GetParam().key);
-  std::optional<int> code = program.Wait(15s);
-  ASSERT_TRUE(code) << "the dialog stayed open after " << GetParam().key;
-  EXPECT_EQ(*code, 0);
+  UpdateRunResult r = program.Finish(15s);
+  EXPECT_EQ(r.exit_code, 0) << "the dialog stayed open after " << GetParam().key << "\n" << r.report;
+  EXPECT_TRUE(r.messages.empty());
   EXPECT_TRUE(x.WaitForNoWindow(kCaption, 2s));
 }
 
@@ -76,18 +101,18 @@ INSTANTIATE_TEST_SUITE_P(Keys, InfoDialogKeys,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InfoDialogConsole, WithoutDisplayPrintsTheTextsAndExitsZero) {
-  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   for (bool unreachable : {false, true}) {
+    SCOPED_TRACE(unreachable ? "unreachable display" : "no display");
+    if (unreachable && TargetIsWindows()) continue;  // Wine has nothing to fall back to there
     ProcessOptions options;
     if (unreachable)
       options.env_set["DISPLAY"] = UnusedDisplay();
     else
-      options.env_unset.push_back("DISPLAY");
-    RunResult r = RunProcess({Program()}, options, 30s);
-    SCOPED_TRACE(unreachable ? "unreachable display" : "DISPLAY unset");
+      TargetWithoutDisplay(&options);
+    RunResult r = RunProcess(TargetCommand(TargetProgram("Fendorin"), {}), options, 30s);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err, std::string(kCaption) + "\n" + kLines[0] + "\n" + kLines[1] + "\n" +
-                         kLines[2] + "\n");
+    EXPECT_EQ(TargetText(r.err), std::string(kCaption) + "\n" + kLines[0] + "\n" + kLines[1] + "\n" +
+                                     kLines[2] + "\n");
     EXPECT_EQ(r.out, "");
   }
 }
@@ -100,7 +125,7 @@ TEST(InfoDialogConsole, DisplayThatNeverAnswersFallsBackToTheConsole) {
   ASSERT_FALSE(silent.display().empty());
   ProcessOptions options;
   options.env_set["DISPLAY"] = silent.display();
-  RunResult r = RunProcess({Program()}, options, 60s);
+  RunResult r = RunProcess({TargetProgram("Fendorin")}, options, 60s);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, std::string(kCaption) + "\n" + kLines[0] + "\n" + kLines[1] + "\n" +
                        kLines[2] + "\n");

@@ -1,9 +1,8 @@
-// The progress window and the message box under Xvfb (no window manager),
-// driven by window_probe, which runs no event loop between its steps: what a
-// screenshot shows while the probe is paused was brought to the screen by the
-// step itself.
+// The progress window and the message box under Xvfb (no window manager; for
+// a Windows build, Wine's virtual desktop), driven by window_probe, which
+// runs no event loop between its steps: what a screenshot shows while the
+// probe is paused was brought to the screen by the step itself.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <string>
@@ -21,29 +20,55 @@ using namespace std::chrono_literals;
 
 class Probe {
  public:
-  Probe(const Xvfb& x, const std::string& lang, std::vector<std::string> steps) {
+  Probe(const Xvfb& x, const std::string& lang, const std::vector<std::string>& steps)
+      : go_(MakeTempDir("probe-go")) {
     ProcessOptions options = x.Options();
     options.env_set["LANG"] = lang;
     options.env_unset = {"LC_ALL", "LC_MESSAGES"};
-    steps.insert(steps.begin(), BinaryDir() + "/window_probe");
-    process_ = std::make_unique<Process>(steps, options);
+    options.env_set["FENDORIN_PROBE_CONTINUE"] = TargetPath(go_);
+    process_ = std::make_unique<Process>(TargetWindowCommand(TargetProgram("window_probe"), steps), options);
   }
+  std::string Stdout() { return TargetText(process_->Stdout()); }
   // Waits until the probe printed `line`.
   bool WaitForLine(const std::string& line, std::chrono::milliseconds limit = 15s) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (process_->Stdout().find(line + "\n") != std::string::npos) return true;
-      if (!process_->Running()) return process_->Stdout().find(line + "\n") != std::string::npos;
+      if (Stdout().find(line + "\n") != std::string::npos) return true;
+      if (!process_->Running()) return Stdout().find(line + "\n") != std::string::npos;
       std::this_thread::sleep_for(20ms);
     }
     return false;
   }
-  void Continue() { kill(process_->pid(), SIGUSR1); }
+  // Ends the latest pause.
+  void Continue() { WriteFile(go_ + "/" + std::to_string(++continued_), ""); }
+  // Whether the probe went through its steps to the end and exited: exit
+  // code 0, or under Wine, whose desktop ends with a code of its own, the
+  // probe's last line.
+  bool EndedNormally(std::chrono::milliseconds limit = 15s) {
+    std::optional<int> code = process_->Wait(limit);
+    if (!code) return false;
+    return TargetIsWindows() ? Stdout().ends_with("done\n") : *code == 0;
+  }
   Process& process() { return *process_; }
 
  private:
+  std::string go_;
+  int continued_ = 0;
   std::unique_ptr<Process> process_;
 };
+
+// Where the template puts a window: centred on the 1024 x 768 screen by the
+// X11 build, which leaves the position to the window layer; at the
+// template's 0, 0 under Windows.
+void ExpectTemplatePlace(const Xvfb::Geometry& g) {
+  if (TargetIsWindows()) {
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+  } else {
+    EXPECT_NEAR(g.x + g.width / 2, 512, 2);
+    EXPECT_NEAR(g.y + g.height / 2, 384, 2);
+  }
+}
 
 // The status control: 7, 7, 172 x 46 of the 186 x 60 units of the window.
 struct Area {
@@ -61,7 +86,6 @@ const std::string kLongText =
     "forty-one forty-two forty-three forty-four forty-five forty-six forty-seven forty-eight";
 
 TEST(ProgressWindow, EachChangeIsOnTheScreenWhenSetMessageReturns) {
-  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   Xvfb x;
   ASSERT_TRUE(x.started());
   Probe probe(x, "en_US.UTF-8",
@@ -75,10 +99,13 @@ TEST(ProgressWindow, EachChangeIsOnTheScreenWhenSetMessageReturns) {
   ASSERT_TRUE(probe.WaitForLine("paused 2"));
   std::optional<std::string> id = x.WaitForWindow("Waiting...", 5s);
   ASSERT_TRUE(id);
-  EXPECT_NE(x.Property(*id, "WM_NAME").find("\"Waiting...\""), std::string::npos);
-  Xvfb::Geometry g = x.WindowGeometry(*id);
-  EXPECT_NEAR(g.x + g.width / 2, 512, 2);
-  EXPECT_NEAR(g.y + g.height / 2, 384, 2);
+  EXPECT_EQ(x.WindowName(*id), "Waiting...");
+  ExpectTemplatePlace(x.WindowGeometry(*id));
+  Xvfb::Geometry g = x.ClientArea(*id);
+  if (TargetIsWindows()) {  // 186 x 60 dialog units of 8-point MS Sans Serif (base units 6 x 13)
+    EXPECT_EQ(g.width, 279);
+    EXPECT_EQ(g.height, 98);
+  }
   Area status = StatusArea(g);
   GreyImage empty = ReadGreyArea(x.Screenshot("progress_empty"), g.x, g.y, g.width, g.height);
   ASSERT_GT(empty.width, 0);
@@ -112,13 +139,10 @@ TEST(ProgressWindow, EachChangeIsOnTheScreenWhenSetMessageReturns) {
   ASSERT_TRUE(probe.WaitForLine("paused 6"));
   EXPECT_TRUE(x.WaitForNoWindow("Waiting...", 2s)) << "DestroyWindow removes the window";
   probe.Continue();
-  std::optional<int> code = probe.process().Wait(15s);
-  ASSERT_TRUE(code);
-  EXPECT_EQ(*code, 0) << probe.process().Stderr();
+  EXPECT_TRUE(probe.EndedNormally()) << probe.Stdout() << probe.process().Stderr();
 }
 
 TEST(ProgressWindow, CaptionFollowsTheLanguage) {
-  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   struct {
     const char* lang;
     const char* caption;
@@ -137,45 +161,90 @@ TEST(ProgressWindow, CaptionFollowsTheLanguage) {
     std::optional<std::string> id = x.WaitForWindow(c.caption, 5s);
     ASSERT_TRUE(id);
     EXPECT_EQ(x.WindowName(*id), c.caption);
-    Xvfb::Geometry g = x.WindowGeometry(*id);
+    Xvfb::Geometry g = x.ClientArea(*id);
     GreyImage image = ReadGreyArea(x.Screenshot(c.shot), g.x, g.y, g.width, g.height);
     EXPECT_EQ(image.DarkRowRuns(0, 0, g.width, g.height), 1)
         << "a text set while hidden is there when shown";
     probe.Continue();
-    EXPECT_EQ(probe.process().Wait(15s), std::optional<int>(0));
+    EXPECT_TRUE(probe.EndedNormally());
   }
 }
+
+// Every status text of a run, 112 to 116, from the string table of the
+// user's language, each on the screen while the probe waits.
+struct LanguageCase {
+  const char* lang;
+  const char* caption;
+  const char* name;
+};
+
+class StatusTexts : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(StatusTexts, EachShowsInTheUsersLanguage) {
+  const LanguageCase& c = GetParam();
+  Xvfb x;
+  ASSERT_TRUE(x.started());
+  std::vector<std::string> steps = {"create", "msgid:112", "show", "pause"};
+  for (const char* id : {"113", "114", "115", "116"}) steps.insert(steps.end(), {std::string("msgid:") + id, "pause"});
+  steps.push_back("destroy");
+  Probe probe(x, c.lang, steps);
+  std::optional<std::string> id = x.WaitForWindow(c.caption, 15s);
+  ASSERT_TRUE(id) << probe.process().Stderr();
+  std::vector<std::vector<unsigned char>> seen;
+  for (int status = 112; status <= 116; ++status) {
+    SCOPED_TRACE(status);
+    ASSERT_TRUE(probe.WaitForLine("paused " + std::to_string(status - 111)));
+    Xvfb::Geometry g = x.ClientArea(*id);
+    GreyImage image = ReadGreyArea(x.Screenshot("progress_" + std::string(c.name) + "_" + std::to_string(status)),
+                                   g.x, g.y, g.width, g.height);
+    ASSERT_GT(image.width, 0);
+    EXPECT_EQ(image.DarkRowRuns(0, 0, g.width, g.height), 1) << "one line of status";
+    for (const auto& before : seen) EXPECT_NE(image.pixels, before) << "a text of its own";
+    seen.push_back(image.pixels);
+    probe.Continue();
+  }
+  EXPECT_TRUE(probe.EndedNormally());
+  EXPECT_TRUE(x.WaitForNoWindow(c.caption, 2s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StatusTexts,
+                         testing::Values(LanguageCase{"it_IT.UTF-8", "Attendere...", "italian"},
+                                         LanguageCase{"en_US.UTF-8", "Waiting...", "english"},
+                                         LanguageCase{"de_DE.UTF-8", "Warten...", "german"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class MessageBoxKeys : public testing::TestWithParam<DismissCase> {};
 
 TEST_P(MessageBoxKeys, BoxOwnedByTheProgressWindowClosesOnKey) {
-  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   Xvfb x;
   ASSERT_TRUE(x.started());
   Probe probe(x, "en_US.UTF-8",
               {"create", "msg:Connection to Internet...", "show", "wait-on",
-               "box:An error occours during FTP connection.\n  Please check Internet "
-               "configuration and that WININET.DLL is on the Path.",
+               // Short lines, so that no box wraps them: Wine's are narrower than FLTK's.
+               "box:An error occours during FTP connection.\n  Please check Internet configuration.",
                "pause", "wait-off", "destroy"});
   std::optional<std::string> progress = x.WaitForWindow("Waiting...", 15s);
   ASSERT_TRUE(progress);
   std::optional<std::string> box = x.WaitForWindow("Fendorin", 15s);
   ASSERT_TRUE(box) << probe.process().Stderr();
   EXPECT_EQ(x.WindowName(*box), "Fendorin");
-  // Transient for the progress window: its window manager keeps the box above it.
-  std::string transient = x.Property(*box, "WM_TRANSIENT_FOR");
-  char hex[32];
-  std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(*progress));
-  EXPECT_NE(transient.find(hex), std::string::npos) << transient;
+  if (!TargetIsWindows()) {  // (under Windows the system owns message boxes; the Win32 backend's tests check it)
+    // Transient for the progress window: its window manager keeps the box above it.
+    std::string transient = x.Property(*box, "WM_TRANSIENT_FOR");
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(*progress));
+    EXPECT_NE(transient.find(hex), std::string::npos) << transient;
+  }
 
-  Xvfb::Geometry g = x.WindowGeometry(*box);
-  EXPECT_NEAR(g.x + g.width / 2, 512, 2);
-  GreyImage image =
-      ReadGreyArea(x.Screenshot(std::string("message_box_") + GetParam().name), g.x, g.y, g.width,
-                   g.height);
-  ASSERT_GT(image.width, 0);
+  EXPECT_NEAR(x.WindowGeometry(*box).x + x.WindowGeometry(*box).width / 2, 512, 2) << "centred";
+  Xvfb::Geometry g = x.ClientArea(*box);
   // The text beside the icon: two lines, as "\r\n" breaks it.
-  EXPECT_EQ(image.DarkRowRuns(60, 0, g.width - 60, g.height / 2), 2);
+  const auto text_lines = [&](const GreyImage& i) { return i.DarkRowRuns(60, 0, g.width - 60, g.height / 2); };
+  std::string shot;
+  GreyImage image = x.AreaOnceReady(std::string("message_box_") + GetParam().name, g,
+                                    [&](const GreyImage& i) { return text_lines(i) == 2; }, &shot);
+  ASSERT_GT(image.width, 0);
+  EXPECT_EQ(text_lines(image), 2);
   EXPECT_FALSE(probe.WaitForLine("box closed 1", 200ms)) << "the box is modal";
 
   x.Dismiss(*box, GetParam().key);
@@ -183,13 +252,13 @@ TEST_P(MessageBoxKeys, BoxOwnedByTheProgressWindowClosesOnKey) {
   EXPECT_TRUE(x.WaitForNoWindow("Fendorin", 2s));
   ASSERT_TRUE(probe.WaitForLine("paused 1"));
   // The uncovered progress window is whole again.
-  Xvfb::Geometry pg = x.WindowGeometry(*progress);
+  Xvfb::Geometry pg = x.ClientArea(*progress);
   GreyImage after = ReadGreyArea(x.Screenshot(std::string("message_box_closed_") +
                                               GetParam().name),
                                  pg.x, pg.y, pg.width, pg.height);
   EXPECT_EQ(after.DarkRowRuns(0, 0, pg.width, pg.height), 1);
   probe.Continue();
-  EXPECT_EQ(probe.process().Wait(15s), std::optional<int>(0));
+  EXPECT_TRUE(probe.EndedNormally());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeys,
@@ -198,18 +267,18 @@ INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeys,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageBoxConsole, WithoutDisplayPrintsCaptionAndText) {
-  FENDORIN_LINUX_ONLY("the windows of the X11 build; the Windows build draws its own");
   ProcessOptions options;
-  options.env_unset.push_back("DISPLAY");
+  TargetWithoutDisplay(&options);
   options.env_set["LANG"] = "en_US.UTF-8";
-  RunResult r = RunProcess({BinaryDir() + "/window_probe", "create", "msg:Connection...", "show",
-                            "box:Line one\nLine two", "boxid:110", "msg:Closing...", "destroy"},
+  RunResult r = RunProcess(TargetCommand(TargetProgram("window_probe"), {"create", "msg:Connection...", "show",
+                                                                         "box:Line one\nLine two", "boxid:110",
+                                                                         "msg:Closing...", "destroy"}),
                            options, 30s);
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.err,
+  EXPECT_EQ(TargetText(r.err),
             "Waiting...\nConnection...\nFendorin: Line one\nLine two\n"
             "Fendorin: Insert a valid FTP address.\nClosing...\n");
-  EXPECT_EQ(r.out, "box closed 1\nbox closed 1\ndone\n");
+  EXPECT_EQ(TargetText(r.out), "box closed 1\nbox closed 1\ndone\n");
 }
 
 }  // namespace

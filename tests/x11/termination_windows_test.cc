@@ -17,6 +17,7 @@
 #include "tests/support/ftp_server.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/process.h"
+#include "tests/support/target.h"
 #include "tests/support/update_run.h"
 #include "tests/support/xvfb.h"
 
@@ -28,6 +29,7 @@ constexpr uint32_t kUpdateDone = 1125;
 constexpr uint32_t kFailed = 0xFFFFFFFF;
 
 TEST(TerminationWindows, AMessageBoxClosesAndTheRunEndsAsAFailure) {
+  FENDORIN_LINUX_ONLY("signals; requests to end a Windows program come another way");
   Xvfb x;
   ASSERT_TRUE(x.started());
   FtpServerOptions o = NamedAccount();
@@ -54,6 +56,7 @@ TEST(TerminationWindows, AMessageBoxClosesAndTheRunEndsAsAFailure) {
 }
 
 TEST(TerminationWindows, TheInformationDialogJustCloses) {
+  FENDORIN_LINUX_ONLY("signals; requests to end a Windows program come another way");
   Xvfb x;
   ASSERT_TRUE(x.started());
   UpdateRun info;  // no arguments: the information dialog
@@ -75,6 +78,7 @@ TEST(TerminationWindows, TheInformationDialogJustCloses) {
 // waits up to 3 s for it to appear. Asked to end meanwhile, the run stops
 // waiting at once.
 TEST(TerminationWindows, AWindowHeldBackStopsWaitingAtOnce) {
+  FENDORIN_LINUX_ONLY("the X11 build's waits for its display and its windows");
   Xvfb x;
   ASSERT_TRUE(x.started());
   Process withhold({BinaryDir() + "/withhold_maps"}, x.Options());
@@ -104,6 +108,7 @@ TEST(TerminationWindows, AWindowHeldBackStopsWaitingAtOnce) {
 // up to 10 s for it before it takes the console instead. Asked to end
 // meanwhile, it stops waiting at once, and the run still tells its host.
 TEST(TerminationWindows, ADisplayThatNeverAnswersIsGivenUpAtOnce) {
+  FENDORIN_LINUX_ONLY("the X11 build's waits for its display and its windows");
   SilentDisplay silent;
   ASSERT_FALSE(silent.display().empty());
   UpdateRun run = DefaultRun(AddressWithNothingListening());
