@@ -15,7 +15,8 @@
 //       the exit code, when the process has not ended by itself within 2 s.
 //   wintest end-session PID [logoff]
 //       ends the session for process PID the way the system does:
-//       WM_QUERYENDSESSION to each of its top-level windows, then
+//       WM_QUERYENDSESSION to each of its top-level windows (in any desktop
+//       of the window station), then
 //       WM_ENDSESSION (TRUE when all agreed), lParam ENDSESSION_LOGOFF with
 //       "logoff", else 0 (shut-down); then, as Windows may and Wine's
 //       wineboot does, ends the process with exit code 0 when it has
@@ -24,6 +25,7 @@
 // when it could not be (no such process, no window, no file), 2 on bad usage.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,7 +121,17 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
   auto* of = reinterpret_cast<WindowsOf*>(data);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid == of->pid) of->windows.push_back(window);
+  // The thread's own desktop is seen twice: as itself and by name.
+  if (pid == of->pid && std::find(of->windows.begin(), of->windows.end(), window) == of->windows.end())
+    of->windows.push_back(window);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectDesktopWindows(LPWSTR name, LPARAM data) {
+  HDESK desktop = OpenDesktopW(name, 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE);
+  if (!desktop) return TRUE;  // one we may not look into: none of the test's
+  EnumDesktopWindows(desktop, CollectWindow, data);
+  CloseDesktop(desktop);
   return TRUE;
 }
 
@@ -127,7 +139,10 @@ int EndSession(DWORD pid, bool logoff) {
   const HANDLE process = OpenTarget(pid);
   if (!process) return Fail("no such process");
   WindowsOf of{pid, {}};
+  // Every desktop of the window station, as the system's own ending reaches
+  // them all: a program under test may run in a virtual desktop of its own.
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&of));
+  EnumDesktopsW(GetProcessWindowStation(), CollectDesktopWindows, reinterpret_cast<LPARAM>(&of));
   if (of.windows.empty()) return Fail("the process has no top-level window");
   const LPARAM lparam = logoff ? ENDSESSION_LOGOFF : 0;
   bool agreed = true;

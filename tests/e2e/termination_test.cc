@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -26,6 +27,7 @@
 #include "tests/support/held_file.h"
 #include "tests/support/target.h"
 #include "tests/support/update_run.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -81,10 +83,23 @@ TEST_P(Termination, EndsTheRunAtOnceAsAFailure) {
   ASSERT_TRUE(server.process) << server.reason;
   UpdateRun run = FaultRun(server.host);
   run.limit = 120s;
+  // A run that must have its windows shows them on a display of its own; its
+  // status texts then go to no console, and it is asked once it has had time
+  // to reach the wait, which lasts until the program's 60-second limits.
+  std::optional<Xvfb> x;
+  if (TargetEndsThroughWindows(c.request)) {
+    x.emplace();
+    ASSERT_TRUE(x->started());
+    run.display = x->display();
+  }
 
   BackgroundUpdateRun background(run);
-  ASSERT_TRUE(AwaitThenSettle([&] { return background.Stderr().find(c.status) != std::string::npos; }))
-      << background.Stderr();
+  if (x) {
+    std::this_thread::sleep_for(5s);
+  } else {
+    ASSERT_TRUE(AwaitThenSettle([&] { return background.Stderr().find(c.status) != std::string::npos; }))
+        << background.Stderr();
+  }
   ASSERT_TRUE(background.Running()) << "the run ended before it was asked to";
   const auto asked = std::chrono::steady_clock::now();
   background.AskToEnd(c.request);
@@ -141,11 +156,11 @@ TEST(TerminationDuringTheLogsLock, EndsTheWaitWithoutALine) {
   BackgroundUpdateRun background(run);
   ASSERT_TRUE(AwaitThenSettle([&] { return ReadFile(run.local_dir + "_MARCHE.EXE").size() == kFileSize; }));
   ASSERT_TRUE(background.Running()) << "the run ended while the lock was held";
-  background.AskToEnd(EndRequest::kTerminate);
+  background.AskToEnd(EndRequest::kInterrupt);
   UpdateRunResult r = background.Finish(20s);
 
   EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.exit_code, ExitCodeOf(EndRequest::kTerminate)) << r.report << r.err;
+  EXPECT_EQ(r.exit_code, ExitCodeOf(EndRequest::kInterrupt)) << r.report << r.err;
   ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
   EXPECT_EQ(r.messages[0].wparam, kFailed);
   EXPECT_EQ(r.log, "");

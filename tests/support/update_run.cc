@@ -179,6 +179,10 @@ bool TargetHasEndRequest(EndRequest request) {
 
 const char* NameOf(EndRequest request) { return FormOf(request).name; }
 
+bool TargetEndsThroughWindows(EndRequest request) {
+  return TargetIsWindows() && FormOf(request).windows_request.front() == "end-session";
+}
+
 void BackgroundUpdateRun::AskToEnd(EndRequest request) {
   const EndRequestForm& form = FormOf(request);
   if (!TargetHasEndRequest(request)) throw std::logic_error(std::string("no such request here: ") + form.name);

@@ -80,6 +80,10 @@ int ExitCodeOf(EndRequest request);
 // Whether the build under test's system has `request`.
 bool TargetHasEndRequest(EndRequest request);
 const char* NameOf(EndRequest request);
+// Whether `request` reaches the build under test through the program's
+// windows (the end of the session on Windows), which Wine can make only on a
+// display: such a run needs UpdateRun::display.
+bool TargetEndsThroughWindows(EndRequest request);
 
 // The same run started in the background, for tests that act on its windows
 // while it works (press a key in its message box, take a screenshot).
