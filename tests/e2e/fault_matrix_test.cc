@@ -153,7 +153,7 @@ RowResult RunRow(const Row& row) {
 
   const OutcomeRule& want = RuleOf(row.expected);
   auto fail = [&out](const std::string& what) { out.broken.push_back(what); };
-  if (r.exit_code != 0) fail("exit code " + std::to_string(r.exit_code));
+  if (r.exit_code != 0) fail("exit code " + std::to_string(r.exit_code) + "; standard error: " + r.err);
   if (r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error:") != std::string::npos)
     fail("sanitizer report: " + r.err);
   if (r.messages.size() != 1) fail(std::to_string(r.messages.size()) + " completion messages");

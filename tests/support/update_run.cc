@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -123,9 +124,21 @@ UpdateRunResult Collect(const Prepared& p, const RunResult& r) {
 }  // namespace
 
 UpdateRunResult RunUpdateProgram(const UpdateRun& run) {
-  Prepared p = Prepare(run);
-  // hostwnd ends the program at the limit itself; ours is only a backstop.
-  return Collect(p, RunProcess(p.argv, p.options, run.limit + std::chrono::seconds(30)));
+  for (int attempt = 1;; ++attempt) {
+    Prepared p = Prepare(run);
+    // hostwnd ends the program at the limit itself; ours is only a backstop.
+    RunResult r = RunProcess(p.argv, p.options, run.limit + std::chrono::seconds(30));
+    // Under load Wine now and then fails to start a process at all (wine
+    // exits 1 without a word, or CreateProcess fails). The program never ran
+    // then (hostwnd writes its process id once it has started it), so the run
+    // is started again: this is the emulator's failure, not the program's.
+    if (TargetIsWindows() && !FileExists(p.pid_path) && attempt < 3) {
+      std::fprintf(stderr, "Wine did not start the program (exit %d): %s; starting the run again\n", r.exit_code,
+                   r.err.c_str());
+      continue;
+    }
+    return Collect(p, std::move(r));
+  }
 }
 
 struct BackgroundUpdateRun::Started {
