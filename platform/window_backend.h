@@ -33,6 +33,6 @@ class WindowBackend {
 
 // Opens the display backend of this build, or null when no display can be
 // opened. Defined by the build's display backend: FLTK in the X11 build
-// (platform/fltk_backend_x11.cc); none yet in the Windows build
+// (platform/fltk_backend_x11.cc), the system's dialogs in the Windows build
 // (platform/window_backend_win32.cc).
 std::unique_ptr<WindowBackend> OpenDisplayBackend();
