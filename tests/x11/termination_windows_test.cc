@@ -2,8 +2,9 @@
 // message box of a failed connection, the information dialog), while it waits
 // for its window to appear, and while it waits for an X server to answer.
 // The wait ends at once, every window goes, the run's one message says it
-// failed, and the program exits with 128 + the signal's number instead of
-// being killed.
+// failed, and the program ends by itself with the request's exit code (128 +
+// the signal's number on Linux) instead of being killed. A Windows build is
+// asked as Windows asks: the console closed, or the end of the session.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -28,8 +29,9 @@ using namespace std::chrono_literals;
 constexpr uint32_t kUpdateDone = 1125;
 constexpr uint32_t kFailed = 0xFFFFFFFF;
 
-TEST(TerminationWindows, AMessageBoxClosesAndTheRunEndsAsAFailure) {
-  FENDORIN_LINUX_ONLY("signals; requests to end a Windows program come another way");
+class TerminationWindowsBox : public testing::TestWithParam<EndRequest> {};
+
+TEST_P(TerminationWindowsBox, AMessageBoxClosesAndTheRunEndsAsAFailure) {
   Xvfb x;
   ASSERT_TRUE(x.started());
   FtpServerOptions o = NamedAccount();
@@ -42,12 +44,12 @@ TEST(TerminationWindows, AMessageBoxClosesAndTheRunEndsAsAFailure) {
   ASSERT_TRUE(x.WaitForWindow("Waiting...", 15s)) << "no progress window";
   ASSERT_TRUE(x.WaitForWindow("Fendorin", 15s)) << "no message box";
   const auto asked = std::chrono::steady_clock::now();
-  background.Signal(SIGHUP);
+  background.AskToEnd(GetParam());
   UpdateRunResult r = background.Finish(30s);
 
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
   EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
-  EXPECT_EQ(r.exit_code, 128 + SIGHUP) << r.report << r.err;
+  EXPECT_EQ(r.exit_code, ExitCodeOf(GetParam())) << r.report << r.err;
   ASSERT_EQ(r.messages.size(), 1u) << r.report << r.err;
   EXPECT_EQ(r.messages[0], (ReceivedMessage{r.host_window, kUpdateDone, kFailed, 0}));
   EXPECT_FALSE(FileExists(r.cwd + "/log.txt"));
@@ -55,8 +57,10 @@ TEST(TerminationWindows, AMessageBoxClosesAndTheRunEndsAsAFailure) {
   EXPECT_TRUE(x.WaitForNoWindow("Waiting...", 2s));
 }
 
+INSTANTIATE_TEST_SUITE_P(Requests, TerminationWindowsBox, testing::Values(EndRequest::kHangUp, EndRequest::kTerminate),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+
 TEST(TerminationWindows, TheInformationDialogJustCloses) {
-  FENDORIN_LINUX_ONLY("signals; requests to end a Windows program come another way");
   Xvfb x;
   ASSERT_TRUE(x.started());
   UpdateRun info;  // no arguments: the information dialog
@@ -65,11 +69,11 @@ TEST(TerminationWindows, TheInformationDialogJustCloses) {
   BackgroundUpdateRun background(info);
   const char* const caption = "Aggiornamento da Internet";
   ASSERT_TRUE(x.WaitForWindow(caption, 15s)) << "no information dialog";
-  background.Signal(SIGTERM);
+  background.AskToEnd(EndRequest::kTerminate);
   UpdateRunResult r = background.Finish(30s);
 
   EXPECT_EQ(r.signal, 0) << "killed by the signal instead of ending";
-  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.report << r.err;
+  EXPECT_EQ(r.exit_code, ExitCodeOf(EndRequest::kTerminate)) << r.report << r.err;
   EXPECT_TRUE(r.messages.empty()) << r.report;
   EXPECT_TRUE(x.WaitForNoWindow(caption, 2s));
 }
