@@ -32,6 +32,18 @@ class Writer {
   void AlignTo4() {
     while (bytes_.size() % 4) U8(0);
   }
+  // A template's or a control's style words in the form's order: the
+  // extended form leads with the help id and puts the extended style first.
+  void Styles(bool extended, uint32_t help_id, uint32_t ex_style, uint32_t style) {
+    if (extended) {
+      U32(help_id);
+      U32(ex_style);
+      U32(style);
+    } else {
+      U32(style);
+      U32(ex_style);
+    }
+  }
   std::vector<uint8_t> Take() { return std::move(bytes_); }
 
  private:
@@ -67,6 +79,18 @@ class Reader {
   void AlignTo4() {
     while (ok_ && at_ % 4) U8();
   }
+  // What Writer::Styles writes; the classic form has no help id.
+  template <typename Word>
+  void Styles(bool extended, Word* help_id, Word* ex_style, Word* style) {
+    if (extended) {
+      *help_id = U32();
+      *ex_style = U32();
+      *style = U32();
+    } else {
+      *style = U32();
+      *ex_style = U32();
+    }
+  }
 
  private:
   std::span<const uint8_t> bytes_;
@@ -98,13 +122,8 @@ std::vector<uint8_t> DialogTemplateBytes(const DialogTemplate& t, bool hidden) {
   if (t.extended) {
     w.U16(kExtendedVersion);
     w.U16(kExtendedSignature);
-    w.U32(t.help_id);
-    w.U32(t.ex_style);
-    w.U32(style);
-  } else {
-    w.U32(style);
-    w.U32(t.ex_style);
   }
+  w.Styles(t.extended, t.help_id, t.ex_style, style);
   w.U16(static_cast<uint16_t>(t.items.size()));
   for (short v : {t.x, t.y, t.cx, t.cy}) w.U16(static_cast<uint16_t>(v));
   w.U16(0);  // no menu
@@ -123,14 +142,7 @@ std::vector<uint8_t> DialogTemplateBytes(const DialogTemplate& t, bool hidden) {
     const auto text = Wide(item.text);
     if (!text) return {};
     w.AlignTo4();
-    if (t.extended) {
-      w.U32(item.help_id);
-      w.U32(item.ex_style);
-      w.U32(item.style);
-    } else {
-      w.U32(item.style);
-      w.U32(item.ex_style);
-    }
+    w.Styles(t.extended, item.help_id, item.ex_style, item.style);
     for (short v : {item.x, item.y, item.cx, item.cy}) w.U16(static_cast<uint16_t>(v));
     if (t.extended)
       w.U32(static_cast<uint32_t>(item.id));
@@ -159,20 +171,10 @@ std::unique_ptr<const ParsedDialogTemplate> ParseDialogTemplate(std::span<const 
   t.language = language;
   t.extended = bytes.size() >= 4 && bytes[0] == kExtendedVersion && bytes[1] == 0 && bytes[2] == 0xFF &&
                bytes[3] == 0xFF;
-  if (t.extended) {
-    r.U32();  // version and signature
-    t.help_id = r.U32();
-    t.ex_style = r.U32();
-    t.style = r.U32();
-  } else {
-    t.style = r.U32();
-    t.ex_style = r.U32();
-  }
+  if (t.extended) r.U32();  // version and signature
+  r.Styles(t.extended, &t.help_id, &t.ex_style, &t.style);
   const uint16_t count = r.U16();
-  t.x = r.S16();
-  t.y = r.S16();
-  t.cx = r.S16();
-  t.cy = r.S16();
+  for (short* v : {&t.x, &t.y, &t.cx, &t.cy}) *v = r.S16();
   if (r.U16() != 0 || r.U16() != 0) return nullptr;  // a menu or a window class of its own
   t.caption = keep(r.Text());
   t.charset = kDefaultCharset;
@@ -191,18 +193,8 @@ std::unique_ptr<const ParsedDialogTemplate> ParseDialogTemplate(std::span<const 
   for (uint16_t i = 0; i < count; ++i) {
     DialogItemTemplate item{};
     r.AlignTo4();
-    if (t.extended) {
-      item.help_id = r.U32();
-      item.ex_style = r.U32();
-      item.style = r.U32();
-    } else {
-      item.style = r.U32();
-      item.ex_style = r.U32();
-    }
-    item.x = r.S16();
-    item.y = r.S16();
-    item.cx = r.S16();
-    item.cy = r.S16();
+    r.Styles(t.extended, &item.help_id, &item.ex_style, &item.style);
+    for (short* v : {&item.x, &item.y, &item.cx, &item.cy}) *v = r.S16();
     item.id = t.extended ? static_cast<int>(r.U32()) : r.S16();
     if (r.U16() != kOrdinalMark) return nullptr;  // a class given by name
     const uint16_t control_class = r.U16();
